@@ -1,0 +1,39 @@
+// Running out of memory ends the process at once with a message that names the
+// request. Sanitizer builds keep the sanitizer's own allocator and report.
+#ifndef BRINDELL_SANITIZED
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+[[noreturn]] void out_of_memory(std::size_t size) {
+  std::fprintf(stderr, "memory allocation of %zu bytes failed\n", size);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void* allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  while (true) {
+    if (void* memory = std::malloc(size)) return memory;
+    // A handler set with std::set_new_handler gets its chance first.
+    if (std::new_handler handler = std::get_new_handler()) {
+      handler();
+    } else {
+      out_of_memory(size);
+    }
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+#endif

@@ -1,0 +1,16 @@
+include(GoogleTest)
+
+# brindell_add_test(NAME SOURCES ... LIBS ...): one GoogleTest executable whose
+# tests each run in a process of their own, so process-wide statics start fresh.
+function(brindell_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main brindell_warnings)
+  target_compile_definitions(${name} PRIVATE
+    BRINDELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BRINDELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,90 @@
+#pragma once
+// The one abstract interface between the toolkit core and a real (or
+// simulated) desktop. Everything that is the same on every desktop lives in the
+// core; a backend only carries out these operations. All of them are called on
+// the event-loop thread, except wake().
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/geometry.hpp"
+#include "platform/core/menu_model.hpp"
+#include "platform/core/tray_model.hpp"
+#include "platform/core/window_spec.hpp"
+#include "platform/lib/error.hpp"
+#include "platform/lib/json.hpp"
+
+namespace trellis {
+
+// What the backend reports back to the core, on the event-loop thread.
+class DesktopSink {
+ public:
+  virtual ~DesktopSink() = default;
+  // Runs the tasks posted to the event loop.
+  virtual void drain_tasks() = 0;
+  // A window event. For close_requested, the return value tells whether a
+  // handler prevented the close; for every other kind it is ignored.
+  virtual bool window_event(WindowId window, WindowEventKind kind) = 0;
+  virtual void menu_event(std::string_view item_id) = 0;
+  virtual void tray_event(const TrayEvent& event) = 0;
+  // A page sent a command. `reply` must be called exactly once with the
+  // answer: a value on success, or an error value.
+  virtual void page_command(WindowId window, std::string_view command, Json arguments,
+                            std::move_only_function<void(std::expected<Json, Json>)> reply) = 0;
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // The event loop: runs on the calling thread until stop_loop(), calling
+  // sink.drain_tasks() after every wake().
+  virtual void run_loop(DesktopSink& sink) = 0;
+  // Asks the loop to drain the task queue soon. Safe from any thread.
+  virtual void wake() = 0;
+  virtual void stop_loop() = 0;
+
+  // Windows.
+  [[nodiscard]] virtual Result<WindowId> create_window(const WindowSpec& spec) = 0;
+  [[nodiscard]] virtual Status destroy_window(WindowId window) = 0;
+  [[nodiscard]] virtual Status show_window(WindowId window) = 0;
+  [[nodiscard]] virtual Status hide_window(WindowId window) = 0;
+  [[nodiscard]] virtual Result<bool> is_window_visible(WindowId window) = 0;
+  [[nodiscard]] virtual Result<PhysicalPosition> window_outer_position(WindowId window) = 0;
+  [[nodiscard]] virtual Result<PhysicalPosition> window_inner_position(WindowId window) = 0;
+  [[nodiscard]] virtual Result<PhysicalSize> window_outer_size(WindowId window) = 0;
+  [[nodiscard]] virtual Result<PhysicalSize> window_inner_size(WindowId window) = 0;
+  [[nodiscard]] virtual Result<double> window_scale_factor(WindowId window) = 0;
+  [[nodiscard]] virtual Status set_window_position(WindowId window, Position position) = 0;
+  [[nodiscard]] virtual Status set_window_size(WindowId window, LogicalSize size) = 0;
+  [[nodiscard]] virtual Status set_window_focusable(WindowId window, bool focusable) = 0;
+  [[nodiscard]] virtual Status focus_window(WindowId window) = 0;
+  [[nodiscard]] virtual Result<std::optional<Monitor>> current_monitor(WindowId window) = 0;
+  [[nodiscard]] virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  [[nodiscard]] virtual Result<CursorPosition> cursor_position() = 0;
+
+  // The page inside a window.
+  [[nodiscard]] virtual Result<std::string> page_url(WindowId window) = 0;
+  [[nodiscard]] virtual Status evaluate_script(WindowId window, std::string_view script) = 0;
+  [[nodiscard]] virtual Status deliver_page_event(WindowId window, std::string_view event,
+                                                  std::string_view payload_json) = 0;
+
+  // Menus and the tray.
+  [[nodiscard]] virtual Status create_menu_item(const MenuItemSpec& item) = 0;
+  [[nodiscard]] virtual Status create_menu_separator() = 0;
+  [[nodiscard]] virtual Status create_menu(const MenuSpec& menu) = 0;
+  [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuSpec& menu) = 0;
+  [[nodiscard]] virtual Status build_tray(const TraySpec& tray) = 0;
+
+  // The rest of the system.
+  [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;
+  [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
+};
+
+// The backend that TRELLIS_BACKEND names, or an error that says how to choose one.
+[[nodiscard]] Result<std::unique_ptr<Desktop>> make_desktop_from_environment();
+
+}  // namespace trellis

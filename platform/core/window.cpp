@@ -1,0 +1,136 @@
+#include "platform/core/window.hpp"
+
+#include "platform/core/application_core.hpp"
+#include "platform/core/main_thread.hpp"
+
+namespace trellis {
+
+namespace {
+
+// Runs `op` on the event-loop thread against the backend, for a window that
+// must still exist when the request is carried out.
+template <class T, class Op>
+Result<T> on_window(const Window& window, Op op) {
+  return run_on_main_thread<T>(window.app(), [window, op = std::move(op)]() mutable -> Result<T> {
+    auto& core = window.app().core();
+    if (!core.label_of(window.id())) return fail("the window no longer exists");
+    return op(*core.desktop, window.id());
+  });
+}
+
+}  // namespace
+
+void prevent_window_close(WindowEvent& event) { event.close_prevented_ = true; }
+
+std::optional<Window> find_window(const ApplicationHandle& app, std::string_view label) {
+  if (auto id = app.core().window_by_label(label)) return Window(app, std::string(label), *id);
+  return std::nullopt;
+}
+
+Result<Window> build_webview_window(const ApplicationHandle& app, WindowSpec spec) {
+  return run_on_main_thread<Window>(app, [app, spec = std::move(spec)]() -> Result<Window> {
+    auto& core = app.core();
+    if (core.window_by_label(spec.label)) {
+      return fail("a window labelled \"" + spec.label + "\" already exists");
+    }
+    auto id = core.desktop->create_window(spec);
+    if (!id) return std::unexpected(id.error());
+    core.register_window(spec.label, *id);
+    return Window(app, spec.label, *id);
+  });
+}
+
+Status show_window(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.show_window(id); });
+}
+
+Status hide_window(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.hide_window(id); });
+}
+
+Result<bool> is_window_visible(const Window& window) {
+  return on_window<bool>(window, [](Desktop& d, WindowId id) { return d.is_window_visible(id); });
+}
+
+Result<PhysicalPosition> get_window_outer_position(const Window& window) {
+  return on_window<PhysicalPosition>(
+      window, [](Desktop& d, WindowId id) { return d.window_outer_position(id); });
+}
+
+Result<PhysicalPosition> get_window_inner_position(const Window& window) {
+  return on_window<PhysicalPosition>(
+      window, [](Desktop& d, WindowId id) { return d.window_inner_position(id); });
+}
+
+Result<PhysicalSize> get_window_outer_size(const Window& window) {
+  return on_window<PhysicalSize>(window,
+                                 [](Desktop& d, WindowId id) { return d.window_outer_size(id); });
+}
+
+Result<PhysicalSize> get_window_inner_size(const Window& window) {
+  return on_window<PhysicalSize>(window,
+                                 [](Desktop& d, WindowId id) { return d.window_inner_size(id); });
+}
+
+Result<double> get_window_scale_factor(const Window& window) {
+  return on_window<double>(window,
+                           [](Desktop& d, WindowId id) { return d.window_scale_factor(id); });
+}
+
+Status set_window_position(const Window& window, Position position) {
+  return on_window<void>(window, [position](Desktop& d, WindowId id) {
+    return d.set_window_position(id, position);
+  });
+}
+
+Status set_window_size(const Window& window, LogicalSize size) {
+  return on_window<void>(window,
+                         [size](Desktop& d, WindowId id) { return d.set_window_size(id, size); });
+}
+
+Status set_window_focusable(const Window& window, bool focusable) {
+  return on_window<void>(window, [focusable](Desktop& d, WindowId id) {
+    return d.set_window_focusable(id, focusable);
+  });
+}
+
+Status focus_window(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.focus_window(id); });
+}
+
+Result<std::optional<Monitor>> get_current_monitor(const Window& window) {
+  return on_window<std::optional<Monitor>>(
+      window, [](Desktop& d, WindowId id) { return d.current_monitor(id); });
+}
+
+Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app) {
+  return run_on_main_thread<std::optional<Monitor>>(
+      app, [app]() { return app.core().desktop->primary_monitor(); });
+}
+
+Result<CursorPosition> get_cursor_position(const ApplicationHandle& app) {
+  return run_on_main_thread<CursorPosition>(
+      app, [app]() { return app.core().desktop->cursor_position(); });
+}
+
+Result<std::string> get_window_url(const Window& window) {
+  return on_window<std::string>(window, [](Desktop& d, WindowId id) { return d.page_url(id); });
+}
+
+Status evaluate_script(const Window& window, std::string_view script) {
+  return on_window<void>(window, [text = std::string(script)](Desktop& d, WindowId id) {
+    return d.evaluate_script(id, text);
+  });
+}
+
+Status destroy_window(const Window& window) {
+  auto& core = window.app().core();
+  // Always queued, so the window goes after the current handler has returned.
+  return core.post([window] {
+    auto& owner = window.app().core();
+    if (!owner.label_of(window.id())) return;
+    if (owner.desktop->destroy_window(window.id())) owner.forget_window(window.id());
+  });
+}
+
+}  // namespace trellis

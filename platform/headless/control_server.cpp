@@ -1,0 +1,324 @@
+#include "platform/headless/control_server.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+
+#include <fmt/format.h>
+
+#include "platform/headless/headless_desktop.hpp"
+
+namespace trellis::headless {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 1 << 20;
+constexpr auto kActionDeadline = std::chrono::seconds(5);
+
+Json error_answer(std::string message) { return Json{{"ok", false}, {"error", std::move(message)}}; }
+
+Json pair(std::int64_t a, std::int64_t b) { return Json::array({a, b}); }
+
+Json describe_menu(const MenuSpec& menu) {
+  Json items = Json::array();
+  for (const auto& entry : menu.entries) {
+    if (const auto* item = std::get_if<MenuItemSpec>(&entry)) {
+      Json described{{"id", item->id}, {"text", item->text}, {"enabled", item->enabled}};
+      if (item->accelerator) described["accelerator"] = item->accelerator->key;
+      items.push_back(std::move(described));
+    } else {
+      items.push_back(Json{{"separator", true}});
+    }
+  }
+  return items;
+}
+
+// Runs `action` on the event loop and waits for its answer, with a deadline.
+Json on_loop(HeadlessDesktop& desktop, std::function<Json(DesktopSink&)> action) {
+  auto promise = std::make_shared<std::promise<Json>>();
+  auto answer = promise->get_future();
+  desktop.perform([promise = std::move(promise), action = std::move(action)](DesktopSink& sink) {
+    promise->set_value(action(sink));
+  });
+  if (answer.wait_for(kActionDeadline) != std::future_status::ready) {
+    return error_answer("the event loop did not answer");
+  }
+  try {
+    return answer.get();
+  } catch (const std::future_error&) {
+    return error_answer("the event loop has ended");
+  }
+}
+
+std::optional<TrayEvent> tray_event_from(const Json& request) {
+  TrayEvent event;
+  const auto kind = request.value("kind", std::string("click"));
+  if (kind == "click") {
+    event.kind = TrayEventKind::click;
+  } else if (kind == "double_click") {
+    event.kind = TrayEventKind::double_click;
+  } else {
+    return std::nullopt;
+  }
+  const auto button = request.value("button", std::string("left"));
+  if (button == "left") {
+    event.button = MouseButton::left;
+  } else if (button == "right") {
+    event.button = MouseButton::right;
+  } else if (button == "middle") {
+    event.button = MouseButton::middle;
+  } else {
+    return std::nullopt;
+  }
+  return event;
+}
+
+}  // namespace
+
+Json describe_state(const HeadlessDesktop& desktop) {
+  const Snapshot snap = desktop.snapshot();
+  Json windows = Json::object();
+  for (const auto& window : snap.windows) {
+    Json events = Json::array();
+    for (const auto& event : window.events) {
+      events.push_back(Json{{"name", event.name}, {"payload", event.payload}});
+    }
+    double scale = 1.0;
+    for (const auto& monitor : snap.monitors) {
+      const auto& p = window.outer_position;
+      if (p.x >= monitor.position.x && p.y >= monitor.position.y &&
+          p.x < monitor.position.x + static_cast<std::int64_t>(monitor.size.width) &&
+          p.y < monitor.position.y + static_cast<std::int64_t>(monitor.size.height)) {
+        scale = monitor.scale_factor;
+        break;
+      }
+    }
+    windows[window.spec.label] = Json{
+        {"url", window.url},
+        {"title", window.spec.title},
+        {"outer_position", pair(window.outer_position.x, window.outer_position.y)},
+        {"outer_size", pair(window.inner_size.width, window.inner_size.height)},
+        {"inner_size", pair(window.inner_size.width, window.inner_size.height)},
+        {"scale_factor", scale},
+        {"visible", window.visible},
+        {"focusable", window.focusable},
+        {"focused", window.focused},
+        {"decorations", window.spec.decorations},
+        {"transparent", window.spec.transparent},
+        {"always_on_top", window.spec.always_on_top},
+        {"skip_taskbar", window.spec.skip_taskbar},
+        {"scripts", window.scripts},
+        {"events", std::move(events)},
+    };
+  }
+  Json tray = nullptr;
+  if (snap.tray) {
+    tray = Json{{"id", snap.tray->id},
+                {"tooltip", snap.tray->tooltip ? Json(*snap.tray->tooltip) : Json(nullptr)},
+                {"image", snap.tray->icon ? pair(snap.tray->icon->width, snap.tray->icon->height)
+                                          : Json(nullptr)},
+                {"menu", snap.tray->menu ? describe_menu(*snap.tray->menu) : Json::array()}};
+  }
+  Json popups = Json::array();
+  for (const auto& popup : snap.popups) popups.push_back(describe_menu(popup.menu));
+  // The core runs setup before it enters the loop, so a running loop means
+  // setup has returned.
+  return Json{{"ok", true},
+              {"loop_running", snap.loop_running},
+              {"setup_returned", snap.loop_running},
+              {"windows", std::move(windows)},
+              {"tray", std::move(tray)},
+              {"popups", std::move(popups)},
+              {"browser_launches", snap.browser_launches},
+              {"scheme_registrations", snap.scheme_registrations}};
+}
+
+Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
+  if (!request.is_object() || !request.contains("op") || !request["op"].is_string()) {
+    return error_answer("a request is an object with a string \"op\"");
+  }
+  const std::string op = request["op"];
+  if (op == "state") return describe_state(desktop);
+  if (op == "cursor") {
+    if (!request.contains("x") || !request["x"].is_number() || !request.contains("y") ||
+        !request["y"].is_number()) {
+      return error_answer("cursor needs numbers x and y");
+    }
+    desktop.set_cursor({request["x"].get<double>(), request["y"].get<double>()});
+    return Json{{"ok", true}};
+  }
+  if (op == "monitors") {
+    if (!request.contains("monitors") || !request["monitors"].is_array()) {
+      return error_answer("monitors needs an array \"monitors\"");
+    }
+    std::vector<Monitor> monitors;
+    for (const auto& m : request["monitors"]) {
+      Monitor monitor;
+      monitor.name = m.value("name", std::string("monitor"));
+      monitor.position = {m.value("x", 0), m.value("y", 0)};
+      monitor.size = {m.value("width", 1920u), m.value("height", 1080u)};
+      monitor.work_area_position = monitor.position;
+      monitor.work_area_size = monitor.size;
+      monitor.scale_factor = m.value("scale_factor", 1.0);
+      monitors.push_back(std::move(monitor));
+    }
+    const bool none = monitors.empty();
+    desktop.set_monitors(std::move(monitors),
+                         none ? std::nullopt : std::optional<std::size_t>(request.value("primary", 0u)));
+    return Json{{"ok", true}};
+  }
+  if (op == "move" || op == "show" || op == "hide" || op == "close") {
+    if (!request.contains("label") || !request["label"].is_string()) {
+      return error_answer(op + " needs a string \"label\"");
+    }
+    const auto id = desktop.window_id(request["label"].get<std::string>());
+    if (!id) return error_answer("no such window");
+    if (op == "move") {
+      if (!request.contains("x") || !request["x"].is_number_integer() || !request.contains("y") ||
+          !request["y"].is_number_integer()) {
+        return error_answer("move needs integers x and y");
+      }
+      desktop.user_move_window(*id, {request["x"].get<std::int32_t>(), request["y"].get<std::int32_t>()});
+    } else if (op == "show") {
+      desktop.user_show_window(*id);
+    } else if (op == "hide") {
+      desktop.user_hide_window(*id);
+    } else {
+      desktop.user_close_window(*id);
+    }
+    // Wait until the loop has carried the action out.
+    return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
+  }
+  if (op == "tray") {
+    auto event = tray_event_from(request);
+    if (!event) return error_answer("tray needs kind click|double_click and button left|right|middle");
+    event->tray_id = request.value("id", std::string("tray"));
+    desktop.user_tray_event(std::move(*event));
+    return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
+  }
+  if (op == "menu") {
+    if (!request.contains("id") || !request["id"].is_string()) {
+      return error_answer("menu needs a string \"id\"");
+    }
+    desktop.user_click_menu_item(request["id"].get<std::string>());
+    return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
+  }
+  return error_answer("unknown op \"" + op + "\"");
+}
+
+Result<std::unique_ptr<ControlServer>> ControlServer::start(HeadlessDesktop& desktop,
+                                                           std::filesystem::path path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.empty() || text.size() >= sizeof(address.sun_path)) {
+    return fail("the control socket path is empty or too long");
+  }
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  // Only a socket left behind is replaced; any other file stays untouched.
+  struct stat info {};
+  if (::lstat(text.c_str(), &info) == 0) {
+    if (!S_ISSOCK(info.st_mode)) return fail("the control socket path names a file that is no socket");
+    ::unlink(text.c_str());
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(fmt::format("control socket: {}", std::strerror(errno)));
+  const mode_t old_mask = ::umask(0077);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  ::umask(old_mask);
+  if (bound != 0 || ::listen(fd, 8) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(fmt::format("control socket: {}", std::strerror(error)));
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) {
+    ::close(fd);
+    return fail("control socket: no pipe");
+  }
+  std::unique_ptr<ControlServer> server(new ControlServer(desktop, std::move(path), fd, wake));
+  auto thread = spawn_named_thread("trellis-control", kDefaultThreadStack,
+                                   [raw = server.get()] { raw->serve(); });
+  if (!thread) return std::unexpected(thread.error());
+  server->thread_.emplace(std::move(*thread));
+  return server;
+}
+
+ControlServer::ControlServer(HeadlessDesktop& desktop, std::filesystem::path path, int listen_fd,
+                             int wake_fd[2])
+    : desktop_(desktop),
+      path_(std::move(path)),
+      listen_fd_(listen_fd),
+      wake_read_(wake_fd[0]),
+      wake_write_(wake_fd[1]) {}
+
+ControlServer::~ControlServer() {
+  const char byte = 1;
+  (void)!::write(wake_write_, &byte, 1);
+  if (thread_) (void)join_thread(std::move(*thread_));
+  ::close(listen_fd_);
+  ::close(wake_read_);
+  ::close(wake_write_);
+  ::unlink(path_.c_str());
+}
+
+void ControlServer::serve() {
+  while (true) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    const int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+        peer.uid == ::getuid()) {
+      serve_connection(client);
+    }
+    ::close(client);
+  }
+}
+
+void ControlServer::serve_connection(int fd) {
+  std::string buffer;
+  char chunk[4096];
+  while (true) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    if (::poll(fds, 2, 30000) <= 0) return;
+    if (fds[1].revents != 0) return;
+    const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+    if (n <= 0) return;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+    if (buffer.size() > kMaxLine) return;
+    std::size_t end;
+    while ((end = buffer.find('\n')) != std::string::npos) {
+      const std::string line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      auto request = parse_json(line);
+      Json answer = request ? answer_control_request(desktop_, *request)
+                            : error_answer("the request is not JSON");
+      std::string out = to_compact_json(answer);
+      out.push_back('\n');
+      std::string_view rest = out;
+      while (!rest.empty()) {
+        const ssize_t written = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (written <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+      }
+    }
+  }
+}
+
+}  // namespace trellis::headless

@@ -1,0 +1,457 @@
+#include "platform/headless/headless_desktop.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "platform/headless/control_server.hpp"
+
+namespace trellis::headless {
+
+namespace {
+
+std::int32_t to_physical(double logical, double scale) {
+  const double value = std::round(logical * scale);
+  if (!(value == value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint32_t to_physical_length(double logical, double scale) {
+  const double value = std::round(logical * scale);
+  if (!(value > 0)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    return std::numeric_limits<std::uint32_t>::max();
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+Error failed(Operation operation) {
+  return Error{fmt::format("simulated failure of operation {}", static_cast<int>(operation))};
+}
+
+Error no_window(WindowId window) { return Error{fmt::format("no window with id {}", window)}; }
+
+}  // namespace
+
+HeadlessDesktop::HeadlessDesktop() {
+  monitors_.push_back(Monitor{"headless-1", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0});
+  primary_ = 0;
+}
+
+HeadlessDesktop::~HeadlessDesktop() { control_.reset(); }
+
+void HeadlessDesktop::attach_control_server(std::unique_ptr<ControlServer> server) {
+  control_ = std::move(server);
+}
+
+// ---- Test controls -------------------------------------------------------------
+
+void HeadlessDesktop::set_monitors(std::vector<Monitor> monitors,
+                                   std::optional<std::size_t> primary) {
+  std::lock_guard lock(mutex_);
+  monitors_ = std::move(monitors);
+  primary_ = primary && *primary < monitors_.size() ? primary : std::nullopt;
+}
+
+void HeadlessDesktop::set_cursor(CursorPosition cursor) {
+  std::lock_guard lock(mutex_);
+  cursor_ = cursor;
+}
+
+void HeadlessDesktop::set_failing(Operation operation, bool fails) {
+  std::lock_guard lock(mutex_);
+  if (fails) {
+    failing_.insert(operation);
+  } else {
+    failing_.erase(operation);
+  }
+}
+
+Snapshot HeadlessDesktop::snapshot() const {
+  std::lock_guard lock(mutex_);
+  Snapshot snap;
+  snap.loop_running = running_;
+  for (const auto& [id, window] : windows_) snap.windows.push_back(window);
+  snap.monitors = monitors_;
+  snap.primary_monitor = primary_;
+  snap.cursor = cursor_;
+  snap.tray = tray_;
+  snap.popups = popups_;
+  snap.browser_launches = browser_launches_;
+  snap.scheme_registrations = scheme_registrations_;
+  return snap;
+}
+
+std::optional<SimulatedWindow> HeadlessDesktop::window(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, window] : windows_) {
+    if (window.spec.label == label) return window;
+  }
+  return std::nullopt;
+}
+
+std::optional<WindowId> HeadlessDesktop::window_id(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, window] : windows_) {
+    if (window.spec.label == label) return id;
+  }
+  return std::nullopt;
+}
+
+void HeadlessDesktop::perform(Action action) {
+  {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+  }
+  wake_.notify_all();
+}
+
+void HeadlessDesktop::user_move_window(WindowId window, PhysicalPosition position) {
+  perform([this, window, position](DesktopSink& sink) {
+    {
+      std::lock_guard lock(mutex_);
+      auto* found = find(window);
+      if (!found) return;
+      found->outer_position = position;
+    }
+    sink.window_event(window, WindowEventKind::moved);
+  });
+}
+
+void HeadlessDesktop::user_show_window(WindowId window) {
+  perform([this, window](DesktopSink&) {
+    std::lock_guard lock(mutex_);
+    if (auto* found = find(window)) found->visible = true;
+  });
+}
+
+void HeadlessDesktop::user_hide_window(WindowId window) {
+  perform([this, window](DesktopSink&) {
+    std::lock_guard lock(mutex_);
+    if (auto* found = find(window)) found->visible = false;
+  });
+}
+
+void HeadlessDesktop::user_close_window(WindowId window) {
+  perform([this, window](DesktopSink& sink) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!find(window)) return;
+    }
+    if (sink.window_event(window, WindowEventKind::close_requested)) return;
+    {
+      std::lock_guard lock(mutex_);
+      windows_.erase(window);
+    }
+    sink.window_event(window, WindowEventKind::destroyed);
+  });
+}
+
+void HeadlessDesktop::user_click_menu_item(std::string id) {
+  perform([id = std::move(id)](DesktopSink& sink) { sink.menu_event(id); });
+}
+
+void HeadlessDesktop::user_tray_event(TrayEvent event) {
+  perform([this, event = std::move(event)](DesktopSink& sink) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!tray_ || tray_->id != event.tray_id) return;
+    }
+    sink.tray_event(event);
+  });
+}
+
+// ---- The loop -------------------------------------------------------------
+
+void HeadlessDesktop::run_loop(DesktopSink& sink) {
+  std::unique_lock lock(mutex_);
+  running_ = true;
+  stop_ = false;
+  while (!stop_) {
+    wake_.wait(lock, [this] { return woken_ || stop_ || !actions_.empty(); });
+    if (woken_) {
+      woken_ = false;
+      lock.unlock();
+      sink.drain_tasks();
+      lock.lock();
+    }
+    while (!stop_ && !actions_.empty()) {
+      auto action = std::move(actions_.front());
+      actions_.pop_front();
+      lock.unlock();
+      action(sink);
+      lock.lock();
+    }
+  }
+  running_ = false;
+  actions_.clear();
+}
+
+void HeadlessDesktop::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
+void HeadlessDesktop::stop_loop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+}
+
+// ---- Windows ----------------------------------------------------------------
+
+bool HeadlessDesktop::failing(Operation operation) const { return failing_.contains(operation); }
+
+SimulatedWindow* HeadlessDesktop::find(WindowId window) {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+std::optional<Monitor> HeadlessDesktop::monitor_at(PhysicalPosition position) const {
+  for (const auto& monitor : monitors_) {
+    const std::int64_t left = monitor.position.x;
+    const std::int64_t top = monitor.position.y;
+    if (position.x >= left && position.y >= top &&
+        position.x < left + static_cast<std::int64_t>(monitor.size.width) &&
+        position.y < top + static_cast<std::int64_t>(monitor.size.height)) {
+      return monitor;
+    }
+  }
+  if (primary_) return monitors_[*primary_];
+  return std::nullopt;
+}
+
+double HeadlessDesktop::scale_at(PhysicalPosition position) const {
+  auto monitor = monitor_at(position);
+  return monitor ? monitor->scale_factor : 1.0;
+}
+
+void HeadlessDesktop::queue_window_event(WindowId window, WindowEventKind kind) {
+  // Delivered after the current task, as a real desktop delivers its events.
+  perform([window, kind](DesktopSink& sink) { sink.window_event(window, kind); });
+}
+
+Result<WindowId> HeadlessDesktop::create_window(const WindowSpec& spec) {
+  std::lock_guard lock(mutex_);
+  if (failing(Operation::create_window)) return std::unexpected(failed(Operation::create_window));
+  SimulatedWindow window;
+  window.id = next_id_++;
+  window.spec = spec;
+  window.url = spec.url;
+  window.visible = spec.visible;
+  window.focusable = spec.focusable;
+  // The system places a window without a position of its own.
+  const PhysicalPosition placed{64, 64};
+  const double scale = scale_at(placed);
+  window.outer_position = spec.position ? PhysicalPosition{to_physical(spec.position->x, scale),
+                                                           to_physical(spec.position->y, scale)}
+                                        : placed;
+  window.inner_size = {to_physical_length(spec.inner_size.width, scale),
+                       to_physical_length(spec.inner_size.height, scale)};
+  window.focused = spec.focusable && spec.focus_on_create;
+  const WindowId id = window.id;
+  windows_.emplace(id, std::move(window));
+  return id;
+}
+
+Status HeadlessDesktop::destroy_window(WindowId window) {
+  {
+    std::lock_guard lock(mutex_);
+    if (failing(Operation::destroy_window)) return std::unexpected(failed(Operation::destroy_window));
+    if (!windows_.erase(window)) return std::unexpected(no_window(window));
+  }
+  queue_window_event(window, WindowEventKind::destroyed);
+  return {};
+}
+
+#define TRELLIS_WINDOW_OP(op)                                            \
+  std::lock_guard lock(mutex_);                                          \
+  if (failing(Operation::op)) return std::unexpected(failed(Operation::op)); \
+  auto* found = find(window);                                            \
+  if (!found) return std::unexpected(no_window(window))
+
+Status HeadlessDesktop::show_window(WindowId window) {
+  TRELLIS_WINDOW_OP(show_window);
+  found->visible = true;
+  return {};
+}
+
+Status HeadlessDesktop::hide_window(WindowId window) {
+  TRELLIS_WINDOW_OP(hide_window);
+  found->visible = false;
+  found->focused = false;
+  return {};
+}
+
+Result<bool> HeadlessDesktop::is_window_visible(WindowId window) {
+  TRELLIS_WINDOW_OP(is_window_visible);
+  return found->visible;
+}
+
+Result<PhysicalPosition> HeadlessDesktop::window_outer_position(WindowId window) {
+  TRELLIS_WINDOW_OP(window_outer_position);
+  return found->outer_position;
+}
+
+Result<PhysicalPosition> HeadlessDesktop::window_inner_position(WindowId window) {
+  TRELLIS_WINDOW_OP(window_inner_position);
+  return found->outer_position;
+}
+
+Result<PhysicalSize> HeadlessDesktop::window_outer_size(WindowId window) {
+  TRELLIS_WINDOW_OP(window_outer_size);
+  // The simulated windows have no frame: outer and inner sizes agree.
+  return found->inner_size;
+}
+
+Result<PhysicalSize> HeadlessDesktop::window_inner_size(WindowId window) {
+  TRELLIS_WINDOW_OP(window_inner_size);
+  return found->inner_size;
+}
+
+Result<double> HeadlessDesktop::window_scale_factor(WindowId window) {
+  TRELLIS_WINDOW_OP(window_scale_factor);
+  return scale_at(found->outer_position);
+}
+
+Status HeadlessDesktop::set_window_position(WindowId window, Position position) {
+  {
+    TRELLIS_WINDOW_OP(set_window_position);
+    if (const auto* logical = std::get_if<LogicalPosition>(&position)) {
+      const double scale = scale_at(found->outer_position);
+      found->outer_position = {to_physical(logical->x, scale), to_physical(logical->y, scale)};
+    } else {
+      found->outer_position = std::get<PhysicalPosition>(position);
+    }
+  }
+  // Real desktops report a programmatic move as well.
+  queue_window_event(window, WindowEventKind::moved);
+  return {};
+}
+
+Status HeadlessDesktop::set_window_size(WindowId window, LogicalSize size) {
+  {
+    TRELLIS_WINDOW_OP(set_window_size);
+    const double scale = scale_at(found->outer_position);
+    found->inner_size = {to_physical_length(size.width, scale),
+                         to_physical_length(size.height, scale)};
+  }
+  queue_window_event(window, WindowEventKind::resized);
+  return {};
+}
+
+Status HeadlessDesktop::set_window_focusable(WindowId window, bool focusable) {
+  TRELLIS_WINDOW_OP(set_window_focusable);
+  found->focusable = focusable;
+  if (!focusable) found->focused = false;
+  return {};
+}
+
+Status HeadlessDesktop::focus_window(WindowId window) {
+  TRELLIS_WINDOW_OP(focus_window);
+  if (found->focusable && found->visible) {
+    for (auto& [id, other] : windows_) other.focused = false;
+    found->focused = true;
+  }
+  return {};
+}
+
+Result<std::optional<Monitor>> HeadlessDesktop::current_monitor(WindowId window) {
+  TRELLIS_WINDOW_OP(current_monitor);
+  return monitor_at(found->outer_position);
+}
+
+Result<std::optional<Monitor>> HeadlessDesktop::primary_monitor() {
+  std::lock_guard lock(mutex_);
+  if (failing(Operation::primary_monitor)) return std::unexpected(failed(Operation::primary_monitor));
+  if (!primary_) return std::optional<Monitor>();
+  return std::optional<Monitor>(monitors_[*primary_]);
+}
+
+Result<CursorPosition> HeadlessDesktop::cursor_position() {
+  std::lock_guard lock(mutex_);
+  if (failing(Operation::cursor_position)) return std::unexpected(failed(Operation::cursor_position));
+  return cursor_;
+}
+
+Result<std::string> HeadlessDesktop::page_url(WindowId window) {
+  TRELLIS_WINDOW_OP(page_url);
+  return found->url;
+}
+
+Status HeadlessDesktop::evaluate_script(WindowId window, std::string_view script) {
+  TRELLIS_WINDOW_OP(evaluate_script);
+  found->scripts.emplace_back(script);
+  return {};
+}
+
+Status HeadlessDesktop::deliver_page_event(WindowId window, std::string_view event,
+                                           std::string_view payload_json) {
+  TRELLIS_WINDOW_OP(deliver_page_event);
+  found->events.push_back(PageEvent{std::string(event), std::string(payload_json)});
+  return {};
+}
+
+#undef TRELLIS_WINDOW_OP
+
+// ---- Menus, tray, system ------------------------------------------------------------
+
+#define TRELLIS_SIMPLE_OP(op) \
+  std::lock_guard lock(mutex_); \
+  if (failing(Operation::op)) return std::unexpected(failed(Operation::op))
+
+Status HeadlessDesktop::create_menu_item(const MenuItemSpec&) {
+  TRELLIS_SIMPLE_OP(create_menu_item);
+  return {};
+}
+
+Status HeadlessDesktop::create_menu_separator() {
+  TRELLIS_SIMPLE_OP(create_menu_separator);
+  return {};
+}
+
+Status HeadlessDesktop::create_menu(const MenuSpec&) {
+  TRELLIS_SIMPLE_OP(create_menu);
+  return {};
+}
+
+Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuSpec& menu) {
+  TRELLIS_SIMPLE_OP(popup_context_menu);
+  if (!find(window)) return std::unexpected(no_window(window));
+  popups_.push_back(Popup{window, menu});
+  return {};
+}
+
+Status HeadlessDesktop::build_tray(const TraySpec& tray) {
+  TRELLIS_SIMPLE_OP(build_tray);
+  tray_ = tray;
+  return {};
+}
+
+Status HeadlessDesktop::open_in_browser(std::string_view url) {
+  TRELLIS_SIMPLE_OP(open_in_browser);
+  browser_launches_.emplace_back(url);
+  return {};
+}
+
+Status HeadlessDesktop::register_url_scheme(std::string_view scheme) {
+  TRELLIS_SIMPLE_OP(register_url_scheme);
+  scheme_registrations_.emplace_back(scheme);
+  return {};
+}
+
+#undef TRELLIS_SIMPLE_OP
+
+}  // namespace trellis::headless

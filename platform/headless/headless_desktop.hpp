@@ -1,0 +1,182 @@
+#pragma once
+// A simulated desktop, in process and deterministic: windows with geometry and
+// a page that records what it receives, monitors and a cursor that tests set,
+// menus and a tray that tests click. Every operation can be made to fail. It
+// records, instead of starting, only the browser launch and the URL-scheme
+// registration.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/desktop.hpp"
+
+namespace trellis::headless {
+
+class ControlServer;
+
+// The operations a test can make fail.
+enum class Operation {
+  create_window,
+  destroy_window,
+  show_window,
+  hide_window,
+  is_window_visible,
+  window_outer_position,
+  window_inner_position,
+  window_outer_size,
+  window_inner_size,
+  window_scale_factor,
+  set_window_position,
+  set_window_size,
+  set_window_focusable,
+  focus_window,
+  current_monitor,
+  primary_monitor,
+  cursor_position,
+  page_url,
+  evaluate_script,
+  deliver_page_event,
+  create_menu_item,
+  create_menu_separator,
+  create_menu,
+  popup_context_menu,
+  build_tray,
+  open_in_browser,
+  register_url_scheme,
+};
+
+struct PageEvent {
+  std::string name;
+  std::string payload;  // JSON text, as the page receives it.
+};
+
+struct SimulatedWindow {
+  WindowId id = 0;
+  WindowSpec spec;
+  std::string url;
+  PhysicalPosition outer_position;
+  PhysicalSize inner_size;
+  bool visible = true;
+  bool focusable = true;
+  bool focused = false;
+  std::vector<std::string> scripts;
+  std::vector<PageEvent> events;
+};
+
+struct Popup {
+  WindowId window = 0;
+  MenuSpec menu;
+};
+
+// A snapshot of everything the simulated desktop holds.
+struct Snapshot {
+  bool loop_running = false;
+  std::vector<SimulatedWindow> windows;
+  std::vector<Monitor> monitors;
+  std::optional<std::size_t> primary_monitor;
+  CursorPosition cursor;
+  std::optional<TraySpec> tray;
+  std::vector<Popup> popups;
+  std::vector<std::string> browser_launches;
+  std::vector<std::string> scheme_registrations;
+};
+
+class HeadlessDesktop final : public Desktop {
+ public:
+  HeadlessDesktop();
+  ~HeadlessDesktop() override;
+
+  // ---- What tests set and do. Safe from any thread. ----
+  void set_monitors(std::vector<Monitor> monitors, std::optional<std::size_t> primary);
+  void set_cursor(CursorPosition cursor);
+  void set_failing(Operation operation, bool failing);
+  [[nodiscard]] Snapshot snapshot() const;
+  [[nodiscard]] std::optional<SimulatedWindow> window(std::string_view label) const;
+
+  // Queues a user action for the event loop; it runs with the sink there.
+  using Action = std::move_only_function<void(DesktopSink&)>;
+  void perform(Action action);
+
+  // User actions, carried out on the event loop (queued with perform).
+  void user_move_window(WindowId window, PhysicalPosition position);
+  void user_show_window(WindowId window);
+  void user_hide_window(WindowId window);
+  void user_close_window(WindowId window);
+  void user_click_menu_item(std::string id);
+  void user_tray_event(TrayEvent event);
+
+  // Keeps the control server; it is stopped before anything else goes.
+  void attach_control_server(std::unique_ptr<ControlServer> server);
+
+  // Labels of windows, as the core registered them, for the control socket.
+  [[nodiscard]] std::optional<WindowId> window_id(std::string_view label) const;
+
+  // ---- Desktop ----
+  void run_loop(DesktopSink& sink) override;
+  void wake() override;
+  void stop_loop() override;
+
+  Result<WindowId> create_window(const WindowSpec& spec) override;
+  Status destroy_window(WindowId window) override;
+  Status show_window(WindowId window) override;
+  Status hide_window(WindowId window) override;
+  Result<bool> is_window_visible(WindowId window) override;
+  Result<PhysicalPosition> window_outer_position(WindowId window) override;
+  Result<PhysicalPosition> window_inner_position(WindowId window) override;
+  Result<PhysicalSize> window_outer_size(WindowId window) override;
+  Result<PhysicalSize> window_inner_size(WindowId window) override;
+  Result<double> window_scale_factor(WindowId window) override;
+  Status set_window_position(WindowId window, Position position) override;
+  Status set_window_size(WindowId window, LogicalSize size) override;
+  Status set_window_focusable(WindowId window, bool focusable) override;
+  Status focus_window(WindowId window) override;
+  Result<std::optional<Monitor>> current_monitor(WindowId window) override;
+  Result<std::optional<Monitor>> primary_monitor() override;
+  Result<CursorPosition> cursor_position() override;
+  Result<std::string> page_url(WindowId window) override;
+  Status evaluate_script(WindowId window, std::string_view script) override;
+  Status deliver_page_event(WindowId window, std::string_view event,
+                            std::string_view payload_json) override;
+  Status create_menu_item(const MenuItemSpec& item) override;
+  Status create_menu_separator() override;
+  Status create_menu(const MenuSpec& menu) override;
+  Status popup_context_menu(WindowId window, const MenuSpec& menu) override;
+  Status build_tray(const TraySpec& tray) override;
+  Status open_in_browser(std::string_view url) override;
+  Status register_url_scheme(std::string_view scheme) override;
+
+ private:
+  [[nodiscard]] bool failing(Operation operation) const;  // Lock held.
+  SimulatedWindow* find(WindowId window);                   // Lock held.
+  [[nodiscard]] double scale_at(PhysicalPosition position) const;  // Lock held.
+  [[nodiscard]] std::optional<Monitor> monitor_at(PhysicalPosition position) const;  // Lock held.
+  void queue_window_event(WindowId window, WindowEventKind kind);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+  bool stop_ = false;
+  bool running_ = false;
+  std::deque<Action> actions_;
+  std::set<Operation> failing_;
+  WindowId next_id_ = 1;
+  std::map<WindowId, SimulatedWindow> windows_;
+  std::vector<Monitor> monitors_;
+  std::optional<std::size_t> primary_;
+  CursorPosition cursor_;
+  std::optional<TraySpec> tray_;
+  std::vector<Popup> popups_;
+  std::vector<std::string> browser_launches_;
+  std::vector<std::string> scheme_registrations_;
+  // Last, so that it is destroyed first.
+  std::unique_ptr<ControlServer> control_;
+};
+
+}  // namespace trellis::headless

@@ -1,0 +1,41 @@
+#pragma once
+
+// The first instance's end of the single-instance service.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/lib/error.hpp"
+#include "platform/services/single_instance/handover.hpp"
+#include "platform/services/single_instance/unique_fd.hpp"
+
+namespace trellis::single_instance {
+
+// Holds the instance lock and serves the instance socket on a thread of its
+// own. Each well-formed hand-over from a process of the same user reaches
+// `on_handover` on that thread and is then acknowledged; anything else is
+// dropped and the listener goes on. Destroying it stops the thread, removes the
+// socket file and releases the lock, in that order.
+class Listener {
+ public:
+  struct State;
+
+  // Takes the held `lock` and serves `socket_path` (a stale socket file there is
+  // replaced: holding the lock proves that no one serves it).
+  [[nodiscard]] static Result<Listener> start(UniqueFd lock, const std::filesystem::path& socket_path,
+                                              std::function<void(Handover)> on_handover);
+
+  Listener(Listener&& other) noexcept;
+  Listener& operator=(Listener&& other) noexcept;
+  ~Listener();
+
+  [[nodiscard]] const std::filesystem::path& socket_path() const;
+
+ private:
+  explicit Listener(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace trellis::single_instance

@@ -1,0 +1,68 @@
+#include "platform/services/single_instance/plugin.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/core/process.hpp"
+#include "platform/services/single_instance/single_instance.hpp"
+
+namespace trellis {
+
+namespace {
+
+std::vector<std::string>& stored_launch_arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+class SingleInstancePlugin final : public Plugin {
+ public:
+  explicit SingleInstancePlugin(SecondInstanceCallback callback) : callback_(std::move(callback)) {}
+
+  std::string_view name() const override { return "single-instance"; }
+
+  Status start(const ApplicationHandle& app) override {
+    std::error_code error;
+    const auto directory = std::filesystem::current_path(error);
+    const single_instance::Handover mine{launch_arguments(), error ? std::string() : directory.string()};
+    single_instance::Options options;
+    options.identifier = get_context(app).config.identifier;
+    // A weak reference: the listener lives inside the application it posts to.
+    auto on_handover = [weak = std::weak_ptr<ApplicationCore>(app.shared_core()),
+                        callback = callback_](single_instance::Handover handover) {
+      auto core = weak.lock();
+      if (!core) return;
+      const ApplicationHandle handle(std::move(core));
+      (void)post_to_main_thread(handle, [handle, callback, handover = std::move(handover)]() mutable {
+        callback(handle, std::move(handover.args), std::move(handover.working_directory));
+      });
+    };
+    auto claimed = single_instance::claim_instance(options, mine, std::move(on_handover));
+    if (!claimed) return std::unexpected(claimed.error());
+    if (std::holds_alternative<single_instance::HandedOver>(*claimed)) end_process(0);
+    listener_.emplace(std::move(std::get<single_instance::Listener>(*claimed)));
+    return {};
+  }
+
+  void shutdown() override { listener_.reset(); }
+
+ private:
+  SecondInstanceCallback callback_;
+  std::optional<single_instance::Listener> listener_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> init_single_instance(SecondInstanceCallback callback) {
+  return std::make_unique<SingleInstancePlugin>(std::move(callback));
+}
+
+void set_launch_arguments(int argc, char** argv) {
+  auto& arguments = stored_launch_arguments();
+  arguments.assign(argv, argv + argc);
+}
+
+const std::vector<std::string>& launch_arguments() { return stored_launch_arguments(); }
+
+}  // namespace trellis

@@ -1,0 +1,121 @@
+#include "platform/url/input.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace trellis::url {
+namespace {
+
+// Decodes one UTF-8 sequence starting at text[i] as the standard's decoder does. Returns the
+// length of the well-formed sequence there, or 0 when text[i] starts a maximal ill-formed
+// subsequence, whose length is then stored in bad_length.
+std::size_t sequence_length(std::string_view text, std::size_t i, std::size_t& bad_length) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return 1;
+  std::size_t needed = 0;
+  unsigned char lower = 0x80, upper = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
+    needed = 2;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
+    needed = 3;
+  } else {
+    bad_length = 1;
+    return 0;
+  }
+  std::size_t seen = 0;
+  while (seen < needed) {
+    const std::size_t at = i + 1 + seen;
+    if (at >= text.size()) break;
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < lower || b > upper) break;
+    lower = 0x80;
+    upper = 0xBF;
+    ++seen;
+  }
+  if (seen == needed) return needed + 1;
+  bad_length = seen + 1;
+  return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+enum : std::uint8_t { kTabOrNewline = 1, kNonAscii = 2 };
+
+constexpr std::array<std::uint8_t, 256> make_classes() {
+  std::array<std::uint8_t, 256> t{};
+  t['\t'] = t['\n'] = t['\r'] = kTabOrNewline;
+  for (std::size_t c = 0x80; c < 0x100; ++c) t[c] = kNonAscii;
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t bad = 0;
+    const std::size_t n = sequence_length(text, i, bad);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string repair_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t bad = 0;
+    const std::size_t n = sequence_length(text, i, bad);
+    if (n != 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      out.append(kReplacement);
+      i += bad;
+    }
+  }
+  return out;
+}
+
+std::string_view prepare_input(std::string_view input, std::string& storage) {
+  // One pass tells whether anything beyond trimming is needed.
+  std::uint8_t all = 0;
+  for (char c : input) all |= kClasses[static_cast<unsigned char>(c)];
+  const bool tabs = (all & kTabOrNewline) != 0;
+  std::string_view text = input;
+  if ((all & kNonAscii) != 0 && !is_valid_utf8(text)) {
+    storage = repair_utf8(text);
+    text = storage;
+  }
+  while (!text.empty() && is_c0_or_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_c0_or_space(text.back())) text.remove_suffix(1);
+  if (!tabs) return text;
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (char c : text) {
+    if (!is_tab_or_newline(c)) cleaned.push_back(c);
+  }
+  storage = std::move(cleaned);
+  return storage;
+}
+
+}  // namespace trellis::url

@@ -1,0 +1,30 @@
+#pragma once
+// Path helpers of the standard: dot segments, Windows drive letters and shortening.
+// Paths are kept as their serialization, every segment preceded by "/".
+
+#include <string>
+#include <string_view>
+
+#include "platform/url/scheme.hpp"
+
+namespace trellis::url {
+
+// "." or "%2e", letter case ignored.
+[[nodiscard]] bool is_single_dot_segment(std::string_view segment);
+// "..", ".%2e", "%2e." or "%2e%2e", letter case ignored.
+[[nodiscard]] bool is_double_dot_segment(std::string_view segment);
+
+// An ASCII letter followed by ":" or "|".
+[[nodiscard]] bool is_windows_drive_letter(std::string_view s);
+// An ASCII letter followed by ":".
+[[nodiscard]] bool is_normalized_windows_drive_letter(std::string_view s);
+// A drive letter that is the whole text or is followed by "/", "\", "?" or "#".
+[[nodiscard]] bool starts_with_windows_drive_letter(std::string_view s);
+
+// The first segment of a serialized path, without its "/".
+[[nodiscard]] std::string_view first_segment(std::string_view path);
+
+// Removes the last segment, except the drive letter that is the only segment of a file path.
+void shorten(std::string& path, SchemeKind kind);
+
+}  // namespace trellis::url

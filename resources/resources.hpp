@@ -1,0 +1,13 @@
+#pragma once
+
+// Files compiled into the program.
+
+#include <cstdint>
+#include <span>
+
+namespace brindell::resources {
+
+// The tray icon: a 44 x 44 RGBA PNG file.
+[[nodiscard]] std::span<const std::uint8_t> tray_icon_png();
+
+}  // namespace brindell::resources

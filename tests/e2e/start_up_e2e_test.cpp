@@ -1,0 +1,85 @@
+// The built program, run as a process on the simulated desktop.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using brindell::testing::ChildProcess;
+using brindell::testing::TempDir;
+
+bool loop_is_running(const trellis::Json& state) {
+  return state.value("loop_running", false) && state.value("setup_returned", false);
+}
+
+TEST(StartUp, WithoutABackendEndsWith101AndSaysHowToChooseOne) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  env.erase("TRELLIS_BACKEND");
+  ChildProcess program(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_EQ(program.wait(20s), 101);
+  EXPECT_NE(program.standard_error().find("error while building Brindell"), std::string::npos);
+  EXPECT_NE(program.standard_error().find("TRELLIS_BACKEND=headless"), std::string::npos);
+}
+
+TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  const auto control = dir.path() / "ctl";
+  auto first_env = env;
+  first_env["TRELLIS_HEADLESS_CONTROL"] = control.string();
+  ChildProcess first(brindell::testing::brindell_binary(), {}, first_env, dir.path());
+  ASSERT_TRUE(brindell::testing::wait_for_state(control, loop_is_running))
+      << first.standard_error();
+
+  ChildProcess second(brindell::testing::brindell_binary(), {"brindell://auth?th=abc"}, env,
+                      dir.path());
+  EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
+  EXPECT_TRUE(first.running());
+  EXPECT_TRUE(brindell::testing::wait_for_state(control, loop_is_running, 3s));
+}
+
+TEST(SingleInstance, KilledFirstInstanceDoesNotBlockTheNext) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  env["TRELLIS_HEADLESS_CONTROL"] = (dir.path() / "ctl1").string();
+  {
+    ChildProcess first(brindell::testing::brindell_binary(), {}, env, dir.path());
+    ASSERT_TRUE(brindell::testing::wait_for_state(dir.path() / "ctl1", loop_is_running));
+    first.kill_now();
+  }
+  env["TRELLIS_HEADLESS_CONTROL"] = (dir.path() / "ctl2").string();
+  ChildProcess next(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_TRUE(brindell::testing::wait_for_state(dir.path() / "ctl2", loop_is_running))
+      << next.standard_error();
+  EXPECT_TRUE(next.running());
+}
+
+TEST(SingleInstance, TwoLaunchesAtOnceGiveExactlyOneFirstInstance) {
+  TempDir dir;
+  const auto env = brindell::testing::isolated_environment(dir.path());
+  auto env_a = env;
+  auto env_b = env;
+  env_a["TRELLIS_HEADLESS_CONTROL"] = (dir.path() / "ctla").string();
+  env_b["TRELLIS_HEADLESS_CONTROL"] = (dir.path() / "ctlb").string();
+  ChildProcess a(brindell::testing::brindell_binary(), {}, env_a, dir.path());
+  ChildProcess b(brindell::testing::brindell_binary(), {}, env_b, dir.path());
+  // One of them hands over and ends with 0; the other keeps running.
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (a.running() && b.running() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_NE(a.running(), b.running()) << a.standard_error() << b.standard_error();
+  auto& ended = a.running() ? b : a;
+  auto& first = a.running() ? a : b;
+  EXPECT_EQ(ended.wait(1s), 0) << ended.standard_error();
+  const auto control = &first == &a ? dir.path() / "ctla" : dir.path() / "ctlb";
+  EXPECT_TRUE(brindell::testing::wait_for_state(control, loop_is_running));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Conformance against the web-platform-tests URL data: every case must pass except the few
+// listed below, each with the reason, and a listed case must still fail.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/url/url.hpp"
+
+namespace {
+
+using trellis::url::parse_url;
+using trellis::url::Url;
+
+struct KnownDifference {
+  std::string input;
+  std::string reason;
+};
+
+// Cases where this parser is known to give another answer than the data expects.
+const std::vector<KnownDifference>& known_differences() {
+  // An "xn--" label must decode to a valid label under UTS 46 (the standard runs ToASCII with
+  // IgnoreInvalidPunycode=false); the data expects these hosts to pass lower-cased unchecked.
+  static constexpr const char* kInvalidAceLabel =
+      "the data expects an ASCII host whose \"xn--\" label is no valid A-label to pass "
+      "unchecked; domain-to-ASCII rejects the label";
+  // libidn2 applies the IDNA2008 code point rules on top of the UTS 46 mapping, so it rejects
+  // symbols that UTS 46 (as the standard uses it) accepts.
+  static constexpr const char* kIdna2008Symbol =
+      "U+2603 is valid in UTS 46 but disallowed by IDNA2008, which libidn2 also enforces";
+  static const std::vector<KnownDifference> list = {
+      {"http://a.b.c.xn--pokxncvks", kInvalidAceLabel},
+      {"http://10.0.0.xn--pokxncvks", kInvalidAceLabel},
+      {"http://a.b.c.XN--pokxncvks", kInvalidAceLabel},
+      {"http://a.b.c.Xn--pokxncvks", kInvalidAceLabel},
+      {"http://10.0.0.XN--pokxncvks", kInvalidAceLabel},
+      {"http://10.0.0.xN--pokxncvks", kInvalidAceLabel},
+      {"file://xn--/p", kInvalidAceLabel},
+      {"https://xn--/", kInvalidAceLabel},
+      {"ftp://%e2%98%83", kIdna2008Symbol},
+      {"https://%e2%98%83", kIdna2008Symbol},
+  };
+  return list;
+}
+
+nlohmann::json load_cases() {
+  std::ifstream file(BRINDELL_SOURCE_DIR "/tests/fixtures/wpt/urltestdata.json");
+  return nlohmann::json::parse(file);
+}
+
+// Runs one case and returns what differs from the expectation ("" when it passes).
+std::string check_case(const nlohmann::json& c) {
+  const std::string input = c.at("input").get<std::string>();
+  std::optional<Url> base;
+  if (c.contains("base") && c.at("base").is_string()) {
+    auto parsed = parse_url(c.at("base").get<std::string>());
+    if (!parsed) return "base does not parse: " + parsed.error().reason;
+    base = std::move(*parsed);
+  }
+  const auto url = parse_url(input, base ? &*base : nullptr);
+  if (c.value("failure", false)) {
+    return url ? "parsed as " + url->href() + " but should fail" : "";
+  }
+  if (!url) return "failed (" + url.error().reason + ") but should parse";
+  std::string diff;
+  auto compare = [&](const char* key, const std::string& actual) {
+    if (!c.contains(key)) return;
+    const auto expected = c.at(key).get<std::string>();
+    if (actual != expected) diff += std::string(key) + ": \"" + actual + "\" != \"" + expected + "\"; ";
+  };
+  compare("href", url->href());
+  compare("protocol", url->protocol());
+  compare("username", url->username());
+  compare("password", url->password());
+  compare("host", url->host());
+  compare("hostname", url->hostname());
+  compare("port", url->port());
+  compare("pathname", url->pathname());
+  compare("search", url->search());
+  compare("hash", url->hash());
+  compare("origin", url->origin());
+  return diff;
+}
+
+TEST(WptUrlTestData, EveryCasePassesUnlessListed) {
+  const nlohmann::json cases = load_cases();
+  std::size_t total = 0, passed = 0;
+  std::vector<bool> listed_seen(known_differences().size(), false);
+  for (const auto& c : cases) {
+    if (!c.is_object()) continue;  // comments
+    ++total;
+    const std::string input = c.at("input").get<std::string>();
+    const std::string base = c.at("base").is_string() ? c.at("base").get<std::string>() : "null";
+    const std::string diff = check_case(c);
+    std::size_t listed = known_differences().size();
+    for (std::size_t i = 0; i < known_differences().size(); ++i) {
+      if (known_differences()[i].input == input) listed = i;
+    }
+    if (diff.empty()) ++passed;
+    if (listed != known_differences().size()) {
+      listed_seen[listed] = true;
+      EXPECT_FALSE(diff.empty()) << "listed case passes now, take it off the list: " << input;
+    } else {
+      EXPECT_TRUE(diff.empty()) << "input " << nlohmann::json(input).dump() << " base " << base
+                                << ": " << diff;
+    }
+  }
+  for (std::size_t i = 0; i < listed_seen.size(); ++i) {
+    EXPECT_TRUE(listed_seen[i]) << "listed case not in the data: " << known_differences()[i].input;
+  }
+  std::cout << "WPT urltestdata: " << passed << " of " << total << " cases pass ("
+            << known_differences().size() << " listed)\n";
+}
+
+}  // namespace
