@@ -3,6 +3,7 @@
 #include "context/default_window_icon.hpp"
 #include "context/embedded_assets.hpp"
 #include "context/package_identity.hpp"
+#include "context/permissions/grants.hpp"
 #include "context/plugin_settings.hpp"
 
 namespace brindell {
@@ -25,8 +26,7 @@ trellis::ApplicationContext build_application_context(
   context.default_window_icon = make_default_window_icon();
   context.package = make_package_identity();
   context.page_pattern = "brownfield";
-  // No grants yet: every page command is refused.
-  context.access = nullptr;
+  context.access = std::make_shared<const trellis::acl::AccessTables>(build_access_tables());
   context.page_scripts = page_script_modules();
   return context;
 }

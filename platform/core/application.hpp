@@ -53,6 +53,8 @@ class Plugin {
   virtual ~Plugin() = default;
   [[nodiscard]] virtual std::string_view name() const = 0;
   [[nodiscard]] virtual Status start(const ApplicationHandle& app) = 0;
+  // Called on the event-loop thread right after a window was created.
+  virtual void window_created(const Window& window) { (void)window; }
   // Called on the event-loop thread once the loop has ended.
   virtual void shutdown() {}
 };

@@ -36,7 +36,9 @@ Result<Window> build_webview_window(const ApplicationHandle& app, WindowSpec spe
     auto id = core.desktop->create_window(spec);
     if (!id) return std::unexpected(id.error());
     core.register_window(spec.label, *id);
-    return Window(app, spec.label, *id);
+    Window window(app, spec.label, *id);
+    for (const auto& plugin : core.plugins) plugin->window_created(window);
+    return window;
   });
 }
 

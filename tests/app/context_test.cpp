@@ -3,6 +3,7 @@
 #include "context/application_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "context/settings.hpp"
+#include "platform/acl/access_tables.hpp"
 
 namespace {
 
@@ -53,6 +54,17 @@ TEST(PluginSettings, DeepLinkAndUpdater) {
   EXPECT_EQ(updater["windows"].dump(), R"({"installMode":"passive"})");
   EXPECT_EQ(updater["pubkey"].get<std::string>().size(), 152u);
   EXPECT_EQ(updater["pubkey"], std::string(brindell::update_public_key()));
+}
+
+TEST(ApplicationContext, CarriesTheManifestsAndGrants) {
+  ASSERT_NE(context().access, nullptr);
+  const auto& access = *context().access;
+  EXPECT_EQ(access.manifests.size(), 14u);
+  EXPECT_EQ(access.allowed_commands.size(), 104u);
+  EXPECT_TRUE(access.denied_commands.empty());
+  EXPECT_TRUE(access.command_scopes.empty());
+  EXPECT_TRUE(access.global_scopes.empty());
+  EXPECT_TRUE(access.app_manifest);
 }
 
 TEST(Settings, HostDomainAndEndpoint) {
