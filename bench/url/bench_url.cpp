@@ -47,9 +47,9 @@ void BM_ParseWptInputs(benchmark::State& state) {
   }
   const auto urls = static_cast<std::int64_t>(inputs.size());
   state.SetItemsProcessed(state.iterations() * urls);
-  // Seconds per URL, shown in nanoseconds by the invert of a rate.
-  state.counters["ns_per_url"] = benchmark::Counter(
-      static_cast<double>(urls) * 1e-9,
+  // The inverse of the rate is the time per URL, printed with its unit (such as "450ns").
+  state.counters["per_url"] = benchmark::Counter(
+      static_cast<double>(urls),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseWptInputs)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "platform/core/process.hpp"
 #include "platform/core/tray.hpp"
 #include "platform/core/window.hpp"
+#include "platform/events/event_channel.hpp"
 #include "platform/ipc/route.hpp"
 
 namespace trellis {
@@ -174,6 +175,7 @@ void ApplicationCore::clear_registrations() {
   menu_handlers.clear();
   window_handlers.clear();
   setup = nullptr;
+  if (events) events->clear();
   std::map<std::string, TrayEventHandler, std::less<>> trays;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state;
   {
@@ -247,6 +249,7 @@ Result<Application> build_application(ApplicationBuilder&& builder, ApplicationC
   core->context = std::move(context);
   core->main_thread = std::this_thread::get_id();
   core->invoke_key = random_key();
+  core->events = std::make_shared<EventChannel>();
   const ApplicationHandle app(core);
   for (const auto& plugin : core->plugins) {
     if (auto started = plugin->start(app); !started) {
@@ -297,15 +300,16 @@ void run_event_loop(Application&& app, const RunEventCallback& on_event) {
 
 void exit_application(const ApplicationHandle& app, int code) {
   auto& core = app.core();
-  core.exit_code = code;
-  // Queued even on the event-loop thread, so the current handler finishes first.
+  // Queued even on the event-loop thread, so the current handler finishes
+  // first; the first request that the loop carries out decides the code.
   bool queued = false;
   if (core.loop_state() != LoopState::ended) {
-    auto posted = core.post([weak = std::weak_ptr<ApplicationCore>(app.shared_core())] {
-      if (auto alive = weak.lock()) {
-        alive->exit_requested = true;
-        alive->desktop->stop_loop();
-      }
+    auto posted = core.post([weak = std::weak_ptr<ApplicationCore>(app.shared_core()), code] {
+      auto alive = weak.lock();
+      if (!alive || alive->exit_requested) return;
+      alive->exit_code = code;
+      alive->exit_requested = true;
+      alive->desktop->stop_loop();
     });
     queued = posted.has_value();
   }

@@ -16,6 +16,7 @@ namespace trellis {
 
 class Window;
 class TrayIcon;
+class EventChannel;
 using TrayEventHandler = std::function<void(const TrayIcon&, const TrayEvent&)>;
 
 enum class LoopState { not_started, running, ended };
@@ -27,6 +28,7 @@ class ApplicationCore {
   ApplicationContext context;
   std::thread::id main_thread;
   std::string invoke_key;
+  std::shared_ptr<EventChannel> events;
 
   // Registrations, in order. Cleared when the loop ends: their closures hold
   // handle clones, which would otherwise keep the core alive forever.

@@ -204,6 +204,32 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     desktop.user_tray_event(std::move(*event));
     return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
   }
+  if (op == "page_command") {
+    if (!request.contains("label") || !request["label"].is_string() || !request.contains("cmd") ||
+        !request["cmd"].is_string()) {
+      return error_answer("page_command needs strings \"label\" and \"cmd\"");
+    }
+    const auto id = desktop.window_id(request["label"].get<std::string>());
+    if (!id) return error_answer("no such window");
+    std::optional<std::string> url;
+    if (request.contains("url") && request["url"].is_string()) url = request["url"].get<std::string>();
+    auto promise = std::make_shared<std::promise<Json>>();
+    auto answer = promise->get_future();
+    desktop.user_page_command(*id, std::move(url), request["cmd"].get<std::string>(),
+                              request.value("args", Json::object()),
+                              [promise = std::move(promise)](std::expected<Json, Json> reply) {
+                                promise->set_value(reply ? Json{{"ok", true}, {"resolved", *reply}}
+                                                         : Json{{"ok", true}, {"rejected", reply.error()}});
+                              });
+    if (answer.wait_for(kActionDeadline) != std::future_status::ready) {
+      return error_answer("the page received no answer");
+    }
+    try {
+      return answer.get();
+    } catch (const std::future_error&) {
+      return error_answer("the event loop has ended");
+    }
+  }
   if (op == "menu") {
     if (!request.contains("id") || !request["id"].is_string()) {
       return error_answer("menu needs a string \"id\"");

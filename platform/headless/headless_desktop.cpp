@@ -168,6 +168,25 @@ void HeadlessDesktop::user_tray_event(TrayEvent event) {
   });
 }
 
+void HeadlessDesktop::user_page_command(
+    WindowId window, std::optional<std::string> page_url, std::string command, Json arguments,
+    std::move_only_function<void(std::expected<Json, Json>)> on_answer) {
+  perform([this, window, page_url = std::move(page_url), command = std::move(command),
+           arguments = std::move(arguments),
+           on_answer = std::move(on_answer)](DesktopSink& sink) mutable {
+    {
+      std::lock_guard lock(mutex_);
+      auto* found = find(window);
+      if (!found) {
+        on_answer(std::unexpected(Json("no such window")));
+        return;
+      }
+      if (page_url) found->url = *page_url;
+    }
+    sink.page_command(window, command, std::move(arguments), std::move(on_answer));
+  });
+}
+
 // ---- The loop -------------------------------------------------------------
 
 void HeadlessDesktop::run_loop(DesktopSink& sink) {

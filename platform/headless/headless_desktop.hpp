@@ -111,6 +111,11 @@ class HeadlessDesktop final : public Desktop {
   void user_close_window(WindowId window);
   void user_click_menu_item(std::string id);
   void user_tray_event(TrayEvent event);
+  // The page in `window` (first navigated to `page_url`, when given) sends a
+  // command; `on_answer` receives what the page would, on whichever thread answers.
+  void user_page_command(WindowId window, std::optional<std::string> page_url, std::string command,
+                         Json arguments,
+                         std::move_only_function<void(std::expected<Json, Json>)> on_answer);
 
   // Keeps the control server; it is stopped before anything else goes.
   void attach_control_server(std::unique_ptr<ControlServer> server);

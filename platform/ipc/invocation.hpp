@@ -15,17 +15,29 @@
 
 namespace trellis {
 
+namespace acl {
+struct GrantOrigin;
+}
+
+// What the page receives: a value, or an error value.
 using CommandReply = std::expected<Json, Json>;
 
-// Sends the one answer of an invocation. Taking the answer out of the slot
-// makes a second answer impossible to send; trying aborts loudly.
+// The one answer of an invocation. A second answer is a programming error and
+// aborts loudly; a slot released unanswered answers with an error, so that no
+// page waits forever.
 class ReplySlot {
  public:
-  explicit ReplySlot(std::move_only_function<void(CommandReply)> send) : send_(std::move(send)) {}
+  ReplySlot(std::string command, std::move_only_function<void(CommandReply)> send)
+      : command_(std::move(command)), send_(std::move(send)) {}
+  ReplySlot(const ReplySlot&) = delete;
+  ReplySlot& operator=(const ReplySlot&) = delete;
+  ~ReplySlot();
+
   void respond(CommandReply reply);
   [[nodiscard]] bool answered() const;
 
  private:
+  std::string command_;
   mutable std::mutex mutex_;
   std::move_only_function<void(CommandReply)> send_;
   bool answered_ = false;
@@ -34,16 +46,49 @@ class ReplySlot {
 using RawBody = std::vector<std::uint8_t>;
 
 struct CommandInvocation {
-  std::string name;
+  std::string name;  // Exactly as the page sent it.
   std::variant<Json, RawBody> arguments;
   std::string webview_label;
   std::optional<Window> window;
   std::shared_ptr<ReplySlot> reply;
-  // The grant entries the access check kept, for the argument reader.
-  std::shared_ptr<const void> matched_entries;
+  // The grant entries the access check kept.
+  std::shared_ptr<const std::vector<acl::GrantOrigin>> matched_entries;
 };
 
 // Releases an invocation unanswered; the channel then answers "Command {} not found".
 void decline_command(CommandInvocation invocation);
+
+// The application of the web view that sent the command.
+[[nodiscard]] Result<ApplicationHandle> get_command_application_handle(
+    const CommandInvocation& invocation);
+// The window that holds the web view that sent the command.
+[[nodiscard]] Result<Window> get_command_window(const CommandInvocation& invocation);
+
+// An error value: a JSON string holding the text.
+[[nodiscard]] Json reject_command(std::string_view text);
+
+// Answers JSON null for nothing, or the error value.
+void resolve_command(ReplySlot& reply, std::optional<Json> error);
+
+// The low-level answer.
+void respond_to_command(ReplySlot& reply, CommandReply answer);
+
+// A command argument of the wanted type, or the channel's rejection: a missing
+// key, a value of the wrong JSON type, or a raw byte body.
+template <class T>
+[[nodiscard]] std::expected<T, Json> read_command_argument(const CommandInvocation& invocation,
+                                                           std::string_view command,
+                                                           std::string_view key);
+
+template <>
+[[nodiscard]] std::expected<std::string, Json> read_command_argument<std::string>(
+    const CommandInvocation&, std::string_view, std::string_view);
+template <>
+[[nodiscard]] std::expected<double, Json> read_command_argument<double>(const CommandInvocation&,
+                                                                       std::string_view,
+                                                                       std::string_view);
+template <>
+[[nodiscard]] std::expected<std::optional<bool>, Json> read_command_argument<std::optional<bool>>(
+    const CommandInvocation&, std::string_view, std::string_view);
 
 }  // namespace trellis

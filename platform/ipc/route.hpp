@@ -1,6 +1,7 @@
 #pragma once
-// The road of a page command: the access check, then the application's
-// dispatcher or one of the toolkit's operation groups.
+// The road of a page command: the access check with the page's address as its
+// web view shows it, then the application's dispatcher or one of the toolkit's
+// operation groups.
 
 #include <string_view>
 

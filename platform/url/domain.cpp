@@ -21,7 +21,9 @@ enum : std::uint8_t { kForbidden = 1, kUpper = 2, kNonAscii = 4 };
 constexpr std::array<std::uint8_t, 256> make_classes() {
   std::array<std::uint8_t, 256> t{};
   for (std::size_t c = 0; c < 0x20; ++c) t[c] = kForbidden;
-  for (char c : std::string_view(" #/:<>?@[\\]^|%\x7F")) t[static_cast<unsigned char>(c)] = kForbidden;
+  for (char c : std::string_view(" #/:<>?@[\\]^|%\x7F")) {
+    t[static_cast<unsigned char>(c)] = kForbidden;
+  }
   for (std::size_t c = 'A'; c <= 'Z'; ++c) t[c] = kUpper;
   for (std::size_t c = 0x80; c < 0x100; ++c) t[c] = kNonAscii;
   return t;
@@ -43,11 +45,11 @@ bool starts_with_ace_prefix(std::string_view label) {
 }
 
 
-// UTS 46 ToASCII through libidn2 for one piece of the domain (which may itself hold full stops
+// UTS 46 ToASCII through libidn2 for one dot-separated part of the domain (which may itself hold full stops
 // that the mapping turns into "."): non-transitional, with the STD3 rules off as the standard's
 // beStrict=false asks.
-std::expected<void, ParseError> idna_to_ascii(std::string_view piece, std::string& out) {
-  const std::string input(piece);  // libidn2 wants a NUL-terminated text
+std::expected<void, ParseError> idna_to_ascii(std::string_view part, std::string& out) {
+  const std::string input(part);  // libidn2 wants a NUL-terminated text
   char* raw = nullptr;
   const int rc = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(input.c_str()),
                                 reinterpret_cast<std::uint8_t**>(&raw),

@@ -1,8 +1,8 @@
 #include "platform/url/input.hpp"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace trellis::url {
@@ -50,16 +50,35 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
-enum : std::uint8_t { kTabOrNewline = 1, kNonAscii = 2 };
+struct InputScan {
+  bool non_ascii = false;
+  bool tabs = false;  // a tab, line feed or carriage return
+};
 
-constexpr std::array<std::uint8_t, 256> make_classes() {
-  std::array<std::uint8_t, 256> t{};
-  t['\t'] = t['\n'] = t['\r'] = kTabOrNewline;
-  for (std::size_t c = 0x80; c < 0x100; ++c) t[c] = kNonAscii;
-  return t;
+// One pass over the input, eight bytes at a time, telling whether anything beyond trimming is
+// needed.
+InputScan scan_input(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  auto has_byte = [](std::uint64_t w, std::uint64_t byte) {
+    const std::uint64_t x = w ^ (byte * kOnes);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  std::uint64_t high = 0, tabs = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + i, 8);
+    high |= w;
+    tabs |= has_byte(w, '\t') | has_byte(w, '\n') | has_byte(w, '\r');
+  }
+  InputScan scan{(high & kHighs) != 0, tabs != 0};
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    scan.non_ascii = scan.non_ascii || c >= 0x80;
+    scan.tabs = scan.tabs || c == '\t' || c == '\n' || c == '\r';
+  }
+  return scan;
 }
-
-constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
 }  // namespace
 
@@ -97,12 +116,10 @@ std::string repair_utf8(std::string_view text) {
 }
 
 std::string_view prepare_input(std::string_view input, std::string& storage) {
-  // One pass tells whether anything beyond trimming is needed.
-  std::uint8_t all = 0;
-  for (char c : input) all |= kClasses[static_cast<unsigned char>(c)];
-  const bool tabs = (all & kTabOrNewline) != 0;
+  const InputScan scan = scan_input(input);
+  const bool tabs = scan.tabs;
   std::string_view text = input;
-  if ((all & kNonAscii) != 0 && !is_valid_utf8(text)) {
+  if (scan.non_ascii && !is_valid_utf8(text)) {
     storage = repair_utf8(text);
     text = storage;
   }

@@ -90,7 +90,7 @@ std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
 
 std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
   std::array<std::uint16_t, 8> address{};
-  std::size_t piece = 0;
+  std::size_t group = 0;
   std::optional<std::size_t> compress;
   std::size_t p = 0;
   const std::size_t n = input.size();
@@ -100,14 +100,14 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
   if (at(p) == ':') {
     if (at(p + 1) != ':') return std::nullopt;
     p += 2;
-    compress = ++piece;
+    compress = ++group;
   }
   while (at(p) != -1) {
-    if (piece == 8) return std::nullopt;
+    if (group == 8) return std::nullopt;
     if (at(p) == ':') {
       if (compress) return std::nullopt;
       ++p;
-      compress = ++piece;
+      compress = ++group;
       continue;
     }
     unsigned value = 0;
@@ -118,10 +118,10 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
       ++length;
     }
     if (at(p) == '.') {
-      // An IPv4 address in the last two pieces.
+      // An IPv4 address in the last two groups.
       if (length == 0) return std::nullopt;
       p -= length;
-      if (piece > 6) return std::nullopt;
+      if (group > 6) return std::nullopt;
       std::size_t numbers_seen = 0;
       while (at(p) != -1) {
         if (numbers_seen > 0) {
@@ -145,9 +145,9 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
           if (*v4 > 255) return std::nullopt;
           ++p;
         }
-        address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100U + *v4);
+        address[group] = static_cast<std::uint16_t>(address[group] * 0x100U + *v4);
         ++numbers_seen;
-        if (numbers_seen == 2 || numbers_seen == 4) ++piece;
+        if (numbers_seen == 2 || numbers_seen == 4) ++group;
       }
       if (numbers_seen != 4) return std::nullopt;
       break;
@@ -158,18 +158,18 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
     } else if (at(p) != -1) {
       return std::nullopt;
     }
-    address[piece] = static_cast<std::uint16_t>(value);
-    ++piece;
+    address[group] = static_cast<std::uint16_t>(value);
+    ++group;
   }
   if (compress) {
-    std::size_t swaps = piece - *compress;
-    piece = 7;
-    while (piece != 0 && swaps > 0) {
-      std::swap(address[piece], address[*compress + swaps - 1]);
-      --piece;
+    std::size_t swaps = group - *compress;
+    group = 7;
+    while (group != 0 && swaps > 0) {
+      std::swap(address[group], address[*compress + swaps - 1]);
+      --group;
       --swaps;
     }
-  } else if (piece != 8) {
+  } else if (group != 8) {
     return std::nullopt;
   }
   return address;
@@ -183,7 +183,7 @@ void append_ipv4(std::string& out, std::uint32_t address) {
 }
 
 void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) {
-  // Find the first longest run of at least two zero pieces.
+  // Find the first longest run of at least two zero groups.
   std::size_t best_start = 8, best_length = 1;
   for (std::size_t i = 0; i < 8;) {
     if (address[i] != 0) {

@@ -20,8 +20,8 @@ namespace trellis::url {
 
 void append_ipv4(std::string& out, std::uint32_t address);
 
-// The compressed form without brackets: the first longest run of two or more zero pieces
-// becomes "::", and pieces are lower-case hexadecimal without leading zeros.
+// The compressed form without brackets: the first longest run of two or more zero groups
+// becomes "::", and groups are lower-case hexadecimal without leading zeros.
 void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address);
 
 }  // namespace trellis::url

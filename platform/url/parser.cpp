@@ -40,6 +40,9 @@ constexpr int kEof = -1;
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_scheme_byte(int c) {
+  return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+}
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 class Parser {
@@ -85,7 +88,8 @@ class Parser {
   void shorten_path() { shorten(url_.path, url_.kind); }
 
   // One step of the state machine at p; false when the input is no URL (reason in error_).
-  bool step(State& state, std::size_t& p, bool& advance);
+  // Inlined into the loop of run(), its only caller: a call for every step costs much.
+  [[gnu::always_inline]] inline bool step(State& state, std::size_t& p, bool& advance);
   void end_segment(int c);
   bool fail(const char* reason) {
     error_ = ParseError{reason};
@@ -105,6 +109,28 @@ class Parser {
   std::size_t scan(std::size_t p, Stop stop) const {
     while (p < n_ && !stop(static_cast<unsigned char>(in_[p]))) ++p;
     return p;
+  }
+  // Leaves p on the last byte of that run, so that the loop's advance lands on the byte that
+  // ends it: a run of plain bytes is skipped in one step.
+  template <typename Stop>
+  void skip_run(std::size_t& p, Stop stop) const {
+    p = scan(p, stop) - 1;
+  }
+  [[nodiscard]] auto authority_stop() const {
+    return [sp = special()](unsigned char b) {
+      return b == '@' || b == '/' || b == '?' || b == '#' || (b == '\\' && sp);
+    };
+  }
+  [[nodiscard]] auto host_stop() const {
+    return [sp = special()](unsigned char b) {
+      return b == ':' || b == '[' || b == ']' || b == '/' || b == '?' || b == '#' ||
+             (b == '\\' && sp);
+    };
+  }
+  [[nodiscard]] auto path_stop() const {
+    return [sp = special()](unsigned char b) {
+      return b == '/' || b == '?' || b == '#' || (b == '\\' && sp);
+    };
   }
 
   std::string_view in_;
@@ -156,7 +182,7 @@ void Parser::end_segment(int c) {
   }
 }
 
-bool Parser::step(State& state, std::size_t& p, bool& advance) {
+inline bool Parser::step(State& state, std::size_t& p, bool& advance) {
   const int c = at(p);
   switch (state) {
     case State::scheme_start:
@@ -169,10 +195,8 @@ bool Parser::step(State& state, std::size_t& p, bool& advance) {
       break;
 
     case State::scheme:
-      if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-        p = scan(p, [](unsigned char b) {
-              return !(is_alpha(b) || is_digit(b) || b == '+' || b == '-' || b == '.');
-            }) - 1;
+      if (is_scheme_byte(c)) {
+        skip_run(p, [](unsigned char b) { return !is_scheme_byte(b); });
         break;
       }
       if (c == ':') {
@@ -294,10 +318,7 @@ bool Parser::step(State& state, std::size_t& p, bool& advance) {
 
     case State::authority:
       if (c != '@' && !ends_authority(c)) {
-        const bool sp = special();
-        p = scan(p, [sp](unsigned char b) {
-              return b == '@' || b == '/' || b == '?' || b == '#' || (b == '\\' && sp);
-            }) - 1;
+        skip_run(p, authority_stop());
         break;
       }
       if (c == '@') {
@@ -330,11 +351,7 @@ bool Parser::step(State& state, std::size_t& p, bool& advance) {
 
     case State::host:
       if (c != ':' && c != '[' && c != ']' && !ends_authority(c)) {
-        const bool sp = special();
-        p = scan(p, [sp](unsigned char b) {
-              return b == ':' || b == '[' || b == ']' || b == '/' || b == '?' || b == '#' ||
-                     (b == '\\' && sp);
-            }) - 1;
+        skip_run(p, host_stop());
         break;
       }
       if (c == ':' && !inside_brackets_) {
@@ -362,7 +379,7 @@ bool Parser::step(State& state, std::size_t& p, bool& advance) {
 
     case State::port:
       if (is_digit(c)) {
-        p = scan(p, [](unsigned char b) { return !is_digit(b); }) - 1;
+        skip_run(p, [](unsigned char b) { return !is_digit(b); });
         break;
       }
       if (ends_authority(c)) {
@@ -484,10 +501,7 @@ bool Parser::step(State& state, std::size_t& p, bool& advance) {
           segment_start_ = url_.path.size();
           url_.path.push_back('/');
         }
-        const bool sp = special();
-        const std::size_t end = scan(p, [sp](unsigned char b) {
-          return b == '/' || b == '?' || b == '#' || (b == '\\' && sp);
-        });
+        const std::size_t end = scan(p, path_stop());
         append_percent_encoded(url_.path, in_.substr(p, end - p), EncodeSet::path);
         p = end;
         advance = false;

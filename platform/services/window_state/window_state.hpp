@@ -10,6 +10,7 @@
 
 #include "platform/core/application.hpp"
 #include "platform/core/window.hpp"
+#include "platform/services/window_state/atomic_file.hpp"
 
 namespace trellis {
 
@@ -33,20 +34,27 @@ struct StateFlags {
 }
 
 struct WindowStateSettings {
-  StateFlags flags{63};
+  StateFlags flags{63};                        // What is applied when a window is created.
   std::set<std::string> excluded_labels;       // Neither saved nor restored.
   std::set<std::string> skip_initial_restore;  // Not applied when the window is created.
+  // The name a window's entry has in the file, when it differs from the label.
   std::optional<std::map<std::string, std::string>> label_mapping;
-  std::optional<std::string> file_name;        // Default ".window-state.json".
+  // A plain file name in the configuration directory; default ".window-state.json".
+  std::optional<std::string> file_name;
 };
 
 [[nodiscard]] std::unique_ptr<Plugin> init_window_state(WindowStateSettings settings);
 
-// Records the current state of every tracked window and rewrites the file.
-[[nodiscard]] Status persist_window_state(const ApplicationHandle& app, StateFlags flags);
+// Records what `flags` name of every open window that is not excluded, keeps
+// the entries of the other windows, and replaces the file as a whole. A window
+// whose state cannot be queried keeps its entry as it was. A file that could
+// not be read when the service started is replaced, not merged.
+[[nodiscard]] Status persist_window_state(const ApplicationHandle& app, StateFlags flags,
+                                          SaveDurability durability = SaveDurability::buffered);
 
-// Applies the saved state of `window`: success when applied or when nothing
-// was saved; an error when the file cannot be read.
+// Applies what `flags` name of the saved state of `window`: success when it
+// was applied or when nothing was saved for it; an error when the file could
+// not be read or the window refused the change.
 [[nodiscard]] Status restore_window_state(const Window& window, StateFlags flags);
 
 }  // namespace trellis

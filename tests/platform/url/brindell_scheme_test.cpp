@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/url/url.hpp"
@@ -15,6 +16,19 @@ struct Case {
   const char* input;
   std::optional<std::string> href;  // nothing: the text is no URL
 };
+
+// Test names show the input, with bytes outside printable ASCII escaped.
+void PrintTo(const Case& c, std::ostream* os) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char* p = c.input; *p != '\0'; ++p) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x21 || b > 0x7E) {
+      *os << "\\x" << kHex[b >> 4U] << kHex[b & 0xFU];
+    } else {
+      *os << *p;
+    }
+  }
+}
 
 class BrindellLink : public testing::TestWithParam<Case> {};
 

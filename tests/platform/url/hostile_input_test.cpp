@@ -17,7 +17,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
   return out;
 }
 
-TEST(HostileInput, DotSegmentsCollapse) {
+TEST(UrlHostileInput, DotSegmentsCollapse) {
   const auto url = parse_url("http://h" + repeat("/..", 200000));
   ASSERT_TRUE(url);
   EXPECT_EQ(url->href(), "http://h/");
@@ -31,7 +31,7 @@ TEST(HostileInput, DotSegmentsCollapse) {
   EXPECT_EQ(deep->href(), "x:/");
 }
 
-TEST(HostileInput, PercentSigns) {
+TEST(UrlHostileInput, PercentSigns) {
   const std::string percents = repeat("%", 100000);
   const auto path = parse_url("http://h/" + percents + "?" + percents + "#" + percents);
   ASSERT_TRUE(path);
@@ -41,7 +41,7 @@ TEST(HostileInput, PercentSigns) {
   EXPECT_FALSE(parse_url("http://" + repeat("%25", 100000)));
 }
 
-TEST(HostileInput, Brackets) {
+TEST(UrlHostileInput, Brackets) {
   const std::string brackets = repeat("[", 50000);
   EXPECT_FALSE(parse_url("http://" + brackets));
   EXPECT_FALSE(parse_url("x://" + brackets));
@@ -50,7 +50,7 @@ TEST(HostileInput, Brackets) {
   EXPECT_TRUE(parse_url("x:" + brackets));
 }
 
-TEST(HostileInput, LongAuthorityAndHosts) {
+TEST(UrlHostileInput, LongAuthorityAndHosts) {
   EXPECT_TRUE(parse_url("http://" + repeat("@", 100000) + "h/"));
   EXPECT_TRUE(parse_url("http://" + repeat("a:", 100000) + "@h/"));
   EXPECT_FALSE(parse_url("http://h:" + repeat("9", 100000) + "/"));
@@ -64,7 +64,7 @@ TEST(HostileInput, LongAuthorityAndHosts) {
   (void)parse_url("http://" + repeat("\xC3\xA9.", 100000) + "/");
 }
 
-TEST(HostileInput, InvalidBytesAndControls) {
+TEST(UrlHostileInput, InvalidBytesAndControls) {
   const auto bytes = parse_url("x:" + repeat("\xFF", 100000));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->href().size(), 2 + 9 * 100000U);

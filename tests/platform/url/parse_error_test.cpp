@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/url/url.hpp"
@@ -15,16 +16,29 @@ struct FailureCase {
   const char* reason;
 };
 
-class ParseFailure : public testing::TestWithParam<FailureCase> {};
+// Test names show the input, with bytes outside printable ASCII escaped.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char* p = c.input; *p != '\0'; ++p) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x21 || b > 0x7E) {
+      *os << "\\x" << kHex[b >> 4U] << kHex[b & 0xFU];
+    } else {
+      *os << *p;
+    }
+  }
+}
 
-TEST_P(ParseFailure, NamesTheReason) {
+class UrlParseFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(UrlParseFailure, NamesTheReason) {
   const auto url = parse_url(GetParam().input);
   ASSERT_FALSE(url) << "parsed as " << url->href();
   EXPECT_EQ(url.error().reason, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reasons, ParseFailure,
+    Reasons, UrlParseFailure,
     testing::Values(FailureCase{"/widget", "relative URL without a base"},
                     FailureCase{"", "relative URL without a base"},
                     FailureCase{"https://app.example:99999/", "invalid port: out of range"},
@@ -39,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"https:///", "missing host"},
                     FailureCase{"https://user@/", "missing host"}));
 
-TEST(ParseFailure, OpaquePathBaseTakesOnlyAFragment) {
+TEST(UrlParseFailure, OpaquePathBaseTakesOnlyAFragment) {
   const auto base = parse_url("mailto:someone@example.org");
   ASSERT_TRUE(base);
   const auto relative = parse_url("other", &*base);
@@ -52,7 +66,7 @@ TEST(ParseFailure, OpaquePathBaseTakesOnlyAFragment) {
 
 // Ill-formed UTF-8 decodes to U+FFFD, one for each maximal ill-formed subsequence, which is
 // then percent-encoded; in a host it makes the parse fail.
-TEST(InvalidUtf8, BecomesReplacementCharacters) {
+TEST(UrlInvalidUtf8, BecomesReplacementCharacters) {
   constexpr const char* kFffd = "%EF%BF%BD";
   struct Case {
     std::string input, href;
@@ -77,7 +91,7 @@ TEST(InvalidUtf8, BecomesReplacementCharacters) {
   EXPECT_FALSE(parse_url("https://a%FFb/"));
 }
 
-TEST(RawParts, ReflectTheRecord) {
+TEST(UrlRawParts, ReflectTheRecord) {
   const auto url = parse_url("HTTPS://u:p@Example.COM:8443/a/b?q=1#f");
   ASSERT_TRUE(url);
   EXPECT_EQ(url->href(), "https://u:p@example.com:8443/a/b?q=1#f");

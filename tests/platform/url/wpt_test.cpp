@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 using trellis::url::parse_url;
 using trellis::url::Url;
 
+// A case of the data, all without a base, that this parser answers differently.
 struct KnownDifference {
   std::string input;
   std::string reason;
@@ -47,9 +49,11 @@ const std::vector<KnownDifference>& known_differences() {
   return list;
 }
 
-nlohmann::json load_cases() {
-  std::ifstream file(BRINDELL_SOURCE_DIR "/tests/fixtures/wpt/urltestdata.json");
-  return nlohmann::json::parse(file);
+nlohmann::json load(const char* name) {
+  const std::string path = std::string(BRINDELL_SOURCE_DIR "/tests/fixtures/wpt/") + name;
+  std::ifstream file(path);
+  EXPECT_TRUE(file.is_open()) << "cannot read " << path;
+  return nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
 }
 
 // Runs one case and returns what differs from the expectation ("" when it passes).
@@ -87,7 +91,8 @@ std::string check_case(const nlohmann::json& c) {
 }
 
 TEST(WptUrlTestData, EveryCasePassesUnlessListed) {
-  const nlohmann::json cases = load_cases();
+  const nlohmann::json cases = load("urltestdata.json");
+  ASSERT_TRUE(cases.is_array());
   std::size_t total = 0, passed = 0;
   std::vector<bool> listed_seen(known_differences().size(), false);
   for (const auto& c : cases) {
@@ -97,7 +102,7 @@ TEST(WptUrlTestData, EveryCasePassesUnlessListed) {
     const std::string base = c.at("base").is_string() ? c.at("base").get<std::string>() : "null";
     const std::string diff = check_case(c);
     std::size_t listed = known_differences().size();
-    for (std::size_t i = 0; i < known_differences().size(); ++i) {
+    for (std::size_t i = 0; i < known_differences().size() && !c.at("base").is_string(); ++i) {
       if (known_differences()[i].input == input) listed = i;
     }
     if (diff.empty()) ++passed;
@@ -114,6 +119,21 @@ TEST(WptUrlTestData, EveryCasePassesUnlessListed) {
   }
   std::cout << "WPT urltestdata: " << passed << " of " << total << " cases pass ("
             << known_differences().size() << " listed)\n";
+}
+
+// The query and fragment percent-encode what is not ASCII as UTF-8 bytes.
+TEST(WptPercentEncoding, Utf8CasesEncodeInQueryAndFragment) {
+  const nlohmann::json cases = load("percent-encoding.json");
+  ASSERT_TRUE(cases.is_array());
+  for (const auto& c : cases) {
+    if (!c.is_object()) continue;
+    const auto input = c.at("input").get<std::string>();
+    const auto expected = c.at("output").at("utf-8").get<std::string>();
+    const auto url = parse_url("https://doesnotmatter.invalid/?" + input + "#" + input);
+    ASSERT_TRUE(url) << input << ": " << url.error().reason;
+    EXPECT_EQ(url->search(), "?" + expected);
+    EXPECT_EQ(url->hash(), "#" + expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "platform/core/menu.hpp"
+
+#include "platform/core/application_core.hpp"
+#include "platform/core/main_thread.hpp"
+
+namespace trellis {
+
+MenuSpec Menu::spec() const {
+  MenuSpec spec;
+  spec.entries.reserve(entries_.size());
+  for (const auto& entry : entries_) {
+    if (const auto* item = std::get_if<MenuItemHandle>(&entry)) {
+      // create_menu refuses empty handles; a menu built directly skips them.
+      if (*item) spec.entries.emplace_back((*item)->spec());
+    } else {
+      spec.entries.emplace_back(MenuSeparatorSpec{});
+    }
+  }
+  return spec;
+}
+
+Result<MenuItemHandle> create_menu_item(const ApplicationHandle& app, MenuItemSpec spec) {
+  if (!is_main_thread(app)) return fail("menu items can only be created on the event-loop thread");
+  if (auto created = desktop_of(app).create_menu_item(spec); !created) {
+    return std::unexpected(created.error());
+  }
+  return std::make_shared<const MenuItem>(std::move(spec));
+}
+
+Result<MenuSeparator> create_menu_separator(const ApplicationHandle& app) {
+  return run_on_main_thread<MenuSeparator>(app, [app]() -> Result<MenuSeparator> {
+    if (auto created = desktop_of(app).create_menu_separator(); !created) {
+      return std::unexpected(created.error());
+    }
+    return MenuSeparator{};
+  });
+}
+
+Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> entries) {
+  for (const auto& entry : entries) {
+    if (const auto* item = std::get_if<MenuItemHandle>(&entry); item && !*item) {
+      return fail("a menu entry holds no item");
+    }
+  }
+  return run_on_main_thread<Menu>(app, [app, entries = std::move(entries)]() mutable -> Result<Menu> {
+    Menu menu(std::move(entries));
+    if (auto created = desktop_of(app).create_menu(menu.spec()); !created) {
+      return std::unexpected(created.error());
+    }
+    return menu;
+  });
+}
+
+Status popup_context_menu(const Window& window, const Menu& menu) {
+  return run_on_main_thread<void>(window.app(), [window, spec = menu.spec()]() -> Status {
+    auto& core = window.app().core();
+    if (!core.label_of(window.id())) return fail("the window no longer exists");
+    return core.desktop->popup_context_menu(window.id(), spec);
+  });
+}
+
+}  // namespace trellis

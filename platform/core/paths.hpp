@@ -1,0 +1,37 @@
+#pragma once
+// Where the application keeps its files: the per-user configuration and log
+// directories, each followed by the application identifier.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/application.hpp"
+#include "platform/lib/error.hpp"
+
+namespace trellis {
+
+// The value of an environment variable, or none when it is unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
+
+// $XDG_CONFIG_HOME (or $HOME/.config when it is unset, empty or relative),
+// then the identifier. An error when neither variable gives an absolute
+// directory, or when the identifier is not a single plain folder name.
+[[nodiscard]] Result<std::filesystem::path> linux_config_dir(const EnvironmentLookup& environment,
+                                                             std::string_view identifier);
+
+// $XDG_STATE_HOME (or $HOME/.local/state), then the identifier, then "logs".
+[[nodiscard]] Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment,
+                                                          std::string_view identifier);
+
+// The lookup of the process environment.
+[[nodiscard]] std::optional<std::string> process_environment(std::string_view name);
+
+// The directories of the running application, from the process environment
+// and the identifier of its configuration.
+[[nodiscard]] Result<std::filesystem::path> get_config_dir(const ApplicationHandle& app);
+[[nodiscard]] Result<std::filesystem::path> get_log_dir(const ApplicationHandle& app);
+
+}  // namespace trellis

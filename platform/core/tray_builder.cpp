@@ -1,0 +1,60 @@
+#include "platform/core/tray_builder.hpp"
+
+#include "platform/core/application_core.hpp"
+#include "platform/core/main_thread.hpp"
+
+namespace trellis {
+
+namespace {
+
+bool tray_can_show(const RgbaImage& image) {
+  if (image.width == 0 || image.height == 0 || image.pixels.empty()) return false;
+  // In 64 bits, so that no side can overflow the product.
+  const auto expected = std::uint64_t{image.width} * std::uint64_t{image.height} * 4U;
+  return image.pixels.size() == expected;
+}
+
+}  // namespace
+
+TrayBuilder new_tray_builder(std::string id) {
+  TrayBuilder builder;
+  builder.spec_.id = std::move(id);
+  return builder;
+}
+
+void set_tray_icon(TrayBuilder& builder, RgbaImage image) {
+  if (tray_can_show(image)) {
+    builder.spec_.icon = std::move(image);
+  } else {
+    builder.spec_.icon.reset();
+  }
+}
+
+void set_tray_tooltip(TrayBuilder& builder, std::string tooltip) {
+  builder.spec_.tooltip = std::move(tooltip);
+}
+
+void set_tray_menu(TrayBuilder& builder, const Menu& menu) { builder.spec_.menu = menu.spec(); }
+
+void show_tray_menu_on_left_click(TrayBuilder& builder, bool show) {
+  builder.spec_.menu_on_left_click = show;
+}
+
+void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler) {
+  builder.handler_ = std::move(handler);
+}
+
+Result<TrayIcon> build_tray(TrayBuilder builder, const ApplicationHandle& app) {
+  if (builder.spec().id.empty()) return fail("a tray icon needs an id");
+  return run_on_main_thread<TrayIcon>(
+      app, [app, spec = builder.spec(), handler = builder.handler()]() mutable -> Result<TrayIcon> {
+        auto& core = app.core();
+        if (auto built = core.desktop->build_tray(spec); !built) {
+          return std::unexpected(built.error());
+        }
+        core.register_tray(spec.id, std::move(handler));
+        return TrayIcon(app, spec.id);
+      });
+}
+
+}  // namespace trellis

@@ -1,0 +1,96 @@
+#include "platform/services/window_state/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace trellis {
+
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { (void)close(); }
+  [[nodiscard]] int get() const { return fd_; }
+  // Closes now, so that a failing close can be reported.
+  [[nodiscard]] bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The temporary file, removed unless it was renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!committed_) ::unlink(path_.c_str());
+  }
+  [[nodiscard]] const std::string& path() const { return path_; }
+  void commit() { committed_ = true; }
+
+ private:
+  std::string path_;
+  bool committed_ = false;
+};
+
+std::unexpected<Error> system_failure(std::string_view what, const std::filesystem::path& path) {
+  return fail(fmt::format("cannot {} {}: {}", what, path.string(), std::strerror(errno)));
+}
+
+bool write_all(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    const auto written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+Status replace_file_atomically(const std::filesystem::path& path, std::string_view contents,
+                               SaveDurability durability) {
+  const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  // A unique hidden name in the same directory, so that the rename stays on
+  // one file system.
+  std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return system_failure("create a temporary file in", dir);
+  Descriptor file(fd);
+  TemporaryFile temporary(std::move(pattern));
+
+  if (!write_all(file.get(), contents)) return system_failure("write", temporary.path());
+  if (durability == SaveDurability::synced && ::fsync(file.get()) != 0) {
+    return system_failure("flush", temporary.path());
+  }
+  if (!file.close()) return system_failure("close", temporary.path());
+  if (::rename(temporary.path().c_str(), path.c_str()) != 0) return system_failure("replace", path);
+  temporary.commit();
+
+  if (durability == SaveDurability::synced) {
+    // The rename itself is durable only once the directory is flushed.
+    Descriptor directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0 || ::fsync(directory.get()) != 0) return system_failure("flush", dir);
+  }
+  return {};
+}
+
+}  // namespace trellis

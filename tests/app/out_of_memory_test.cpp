@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <new>
+
+namespace {
+
+void* volatile sink = nullptr;
+
+TEST(OutOfMemoryDeathTest, NamesTheRequestAndAborts) {
+#ifdef BRINDELL_SANITIZED
+  GTEST_SKIP() << "sanitizer builds keep the sanitizer's own allocator";
+#else
+  EXPECT_DEATH(sink = ::operator new(std::size_t{1} << 62),
+               "memory allocation of 4611686018427387904 bytes failed");
+#endif
+}
+
+}  // namespace

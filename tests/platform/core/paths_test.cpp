@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/paths.hpp"
+
+namespace {
+
+using Environment = std::map<std::string, std::string, std::less<>>;
+
+trellis::EnvironmentLookup lookup(Environment environment) {
+  return [environment = std::move(environment)](std::string_view name) -> std::optional<std::string> {
+    if (auto found = environment.find(name); found != environment.end()) return found->second;
+    return std::nullopt;
+  };
+}
+
+struct DirCase {
+  const char* what;
+  Environment environment;
+  const char* config;  // nullptr: an error.
+  const char* log;
+};
+
+TEST(Paths, DirectoriesFollowTheXdgVariablesAndFallBackToHome) {
+  const DirCase cases[] = {
+      {"both variables", {{"XDG_CONFIG_HOME", "/c"}, {"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}},
+       "/c/com.brindell.desktop", "/s/com.brindell.desktop/logs"},
+      {"unset", {{"HOME", "/home/u"}},
+       "/home/u/.config/com.brindell.desktop", "/home/u/.local/state/com.brindell.desktop/logs"},
+      {"empty", {{"XDG_CONFIG_HOME", ""}, {"XDG_STATE_HOME", ""}, {"HOME", "/h"}},
+       "/h/.config/com.brindell.desktop", "/h/.local/state/com.brindell.desktop/logs"},
+      {"relative", {{"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", "./st"}, {"HOME", "/h"}},
+       "/h/.config/com.brindell.desktop", "/h/.local/state/com.brindell.desktop/logs"},
+      {"nothing usable", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "home"}}, nullptr, nullptr},
+      {"nothing set", {}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto env = lookup(c.environment);
+    auto config = trellis::linux_config_dir(env, "com.brindell.desktop");
+    auto log = trellis::linux_log_dir(env, "com.brindell.desktop");
+    if (c.config == nullptr) {
+      EXPECT_FALSE(config.has_value());
+      EXPECT_FALSE(log.has_value());
+    } else {
+      ASSERT_TRUE(config.has_value()) << config.error().message;
+      ASSERT_TRUE(log.has_value()) << log.error().message;
+      EXPECT_EQ(config->string(), c.config);
+      EXPECT_EQ(log->string(), c.log);
+    }
+  }
+}
+
+TEST(Paths, AnIdentifierThatIsNotOneFolderNameIsRefused) {
+  const auto env = lookup({{"HOME", "/h"}});
+  using namespace std::string_literals;
+  for (const std::string& identifier : {""s, "."s, ".."s, "a/b"s, "/abs"s, "a\0b"s}) {
+    SCOPED_TRACE(identifier);
+    EXPECT_FALSE(trellis::linux_config_dir(env, identifier).has_value());
+    EXPECT_FALSE(trellis::linux_log_dir(env, identifier).has_value());
+  }
+}
+
+}  // namespace

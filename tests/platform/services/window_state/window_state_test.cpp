@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/services/window_state/window_state.hpp"
+#include "tests/support/headless_app.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using brindell::testing::HeadlessApp;
+using trellis::PhysicalPosition;
+using trellis::headless::Operation;
+
+constexpr auto kPosition = trellis::state_flags(trellis::StateFlag::position);
+
+// A configuration home of its own. Each test runs in a process of its own, so
+// the variable is set before any thread starts.
+struct ConfigHome {
+  brindell::testing::TempDir root;
+  std::filesystem::path dir;
+  std::filesystem::path file;
+
+  ConfigHome()
+      : dir(root.path() / "config" / "com.brindell.test"), file(dir / ".window-state.json") {
+    setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
+  }
+  void write(std::string_view text) const {
+    std::filesystem::create_directories(dir);
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  [[nodiscard]] std::string read() const {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  [[nodiscard]] trellis::Json json() const {
+    auto parsed = trellis::parse_json(read());
+    EXPECT_TRUE(parsed.has_value());
+    return parsed ? *parsed : trellis::Json();
+  }
+  [[nodiscard]] std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+};
+
+HeadlessApp start(trellis::WindowStateSettings settings) {
+  auto builder = trellis::create_application_builder();
+  builder.register_plugin(trellis::init_window_state(std::move(settings)));
+  return brindell::testing::build_headless_app(std::move(builder));
+}
+
+trellis::WindowStateSettings position_settings() {
+  trellis::WindowStateSettings settings;
+  settings.flags = kPosition;
+  settings.skip_initial_restore = {"widget"};
+  return settings;
+}
+
+trellis::Window open_window(const HeadlessApp& app, const std::string& label) {
+  trellis::WindowSpec spec;
+  spec.label = label;
+  auto window = trellis::build_webview_window(app.handle(), spec);
+  if (!window) throw std::runtime_error(window.error().message);
+  return *window;
+}
+
+PhysicalPosition position_of(const HeadlessApp& app, std::string_view label) {
+  return app.desktop->window(label)->outer_position;
+}
+
+// One window's entry as the service writes it, for files the tests prepare.
+std::string file_with(std::string_view label, int x, int y) {
+  return "{\"" + std::string(label) + "\": {\"width\": 800, \"height\": 600, \"x\": " +
+         std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"prev_x\": 0, \"prev_y\": 0, " +
+         "\"maximized\": false, \"visible\": true, \"decorated\": true, \"fullscreen\": false}}";
+}
+
+TEST(WindowState, PositionsComeBackAtTheNextStart) {
+  ConfigHome home;
+  {
+    auto app = start(position_settings());
+    const auto main = open_window(app, "main");
+    const auto widget = open_window(app, "widget");
+    ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{300, 200}));
+    ASSERT_TRUE(trellis::set_window_position(widget, PhysicalPosition{-50, 700}));
+    ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  }
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{300, 200}));
+
+  // The widget is left where the system put it until it is restored.
+  const auto widget = open_window(app, "widget");
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
+  ASSERT_TRUE(trellis::restore_window_state(widget, kPosition));
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{-50, 700}));
+}
+
+TEST(WindowState, FileHasTheTenMembersInOrderWithTwoSpaceIndentation) {
+  ConfigHome home;
+  auto app = start(position_settings());
+  const auto widget = open_window(app, "widget");
+  ASSERT_TRUE(trellis::set_window_position(widget, PhysicalPosition{10, 20}));
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition, trellis::SaveDurability::synced));
+  EXPECT_EQ(home.read(), R"({
+  "widget": {
+    "width": 800,
+    "height": 600,
+    "x": 10,
+    "y": 20,
+    "prev_x": 10,
+    "prev_y": 20,
+    "maximized": false,
+    "visible": true,
+    "decorated": true,
+    "fullscreen": false
+  }
+})");
+  // Every save replaces the file through a temporary file that is gone after.
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+}
+
+TEST(WindowState, SavingKeepsClosedWindowsAndMembersItDoesNotRecord) {
+  ConfigHome home;
+  std::string prepared = file_with("main", 1, 2);
+  prepared.pop_back();
+  prepared += R"(, "closed": {"width": 7, "height": 8, "x": 9, "y": 10, "prev_x": 11, "prev_y": 12,
+    "maximized": true, "visible": false, "decorated": false, "fullscreen": true}})";
+  home.write(prepared);
+  const auto closed_before = trellis::parse_json(prepared)->at("closed");
+
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  ASSERT_TRUE(trellis::set_window_size(main, trellis::LogicalSize{1000, 700}));
+  ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{40, 50}));
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+
+  const auto saved = home.json();
+  EXPECT_EQ(saved.at("closed"), closed_before);
+  EXPECT_EQ(saved.at("main").at("x"), 40);
+  EXPECT_EQ(saved.at("main").at("y"), 50);
+  // The size flag was not given, so the saved size stays.
+  EXPECT_EQ(saved.at("main").at("width"), 800);
+}
+
+TEST(WindowState, AWindowThatCannotBeAskedKeepsItsEntry) {
+  ConfigHome home;
+  home.write(file_with("main", 1, 2));
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  const auto widget = open_window(app, "widget");
+  ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{40, 50}));
+  app.desktop->set_failing(Operation::window_outer_position, true);
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  const auto saved = home.json();
+  EXPECT_EQ(saved.at("main").at("x"), 1);
+  EXPECT_FALSE(saved.contains("widget"));
+}
+
+TEST(WindowState, AFileThatCannotBeReadFailsTheRestoreAndIsReplacedAtTheNextSave) {
+  ConfigHome home;
+  const std::string valid = file_with("main", 300, 200);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"truncated", valid.substr(0, valid.size() / 2)},
+      {"empty", ""},
+      {"malformed", "{ not json"},
+      {"not an object", "[1, 2]"},
+      {"a member missing", R"({"main": {"x": 1, "y": 2}})"},
+      {"a member of the wrong type", file_with("main", 300, 200).replace(valid.find("300"), 3, "\"300\"")},
+      {"out of range", file_with("main", 300, 200).replace(valid.find("300"), 3, "4294967296")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.write(c.text);
+    auto app = start(position_settings());
+    // The failed restore at creation leaves the window where the system put it.
+    const auto main = open_window(app, "main");
+    EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{64, 64}));
+    EXPECT_FALSE(trellis::restore_window_state(main, kPosition));
+
+    ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{5, 6}));
+    ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+    const auto saved = home.json();
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.at("main").at("x"), 5);
+    EXPECT_TRUE(trellis::restore_window_state(main, kPosition));
+  }
+}
+
+TEST(WindowState, NothingSavedIsASuccessThatMovesNothing) {
+  ConfigHome home;
+  auto app = start(position_settings());
+  const auto widget = open_window(app, "widget");
+  EXPECT_TRUE(trellis::restore_window_state(widget, kPosition));
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
+  EXPECT_FALSE(std::filesystem::exists(home.dir));
+
+  // A file without an entry for the window is the same.
+  home.write(file_with("main", 1, 2));
+  auto second = start(position_settings());
+  const auto other = open_window(second, "widget");
+  EXPECT_TRUE(trellis::restore_window_state(other, kPosition));
+  EXPECT_EQ(position_of(second, "widget"), (PhysicalPosition{64, 64}));
+}
+
+TEST(WindowState, ExcludedWindowsAreNeitherSavedNorRestored) {
+  ConfigHome home;
+  home.write(file_with("secret", 5, 5));
+  auto settings = position_settings();
+  settings.excluded_labels = {"secret", "private"};
+  auto app = start(settings);
+  const auto secret = open_window(app, "secret");
+  const auto other = open_window(app, "private");
+  EXPECT_EQ(position_of(app, "secret"), (PhysicalPosition{64, 64}));
+  EXPECT_TRUE(trellis::restore_window_state(secret, kPosition));
+  EXPECT_EQ(position_of(app, "secret"), (PhysicalPosition{64, 64}));
+
+  ASSERT_TRUE(trellis::set_window_position(secret, PhysicalPosition{70, 70}));
+  ASSERT_TRUE(trellis::set_window_position(other, PhysicalPosition{80, 80}));
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  const auto saved = home.json();
+  EXPECT_EQ(saved.at("secret").at("x"), 5);
+  EXPECT_FALSE(saved.contains("private"));
+}
+
+TEST(WindowState, AFailedMoveFailsTheRestore) {
+  ConfigHome home;
+  home.write(file_with("widget", 5, 5));
+  auto app = start(position_settings());
+  const auto widget = open_window(app, "widget");
+  app.desktop->set_failing(Operation::set_window_position, true);
+  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition));
+}
+
+TEST(WindowState, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  ConfigHome home;
+  // A folder in the place of the file cannot be replaced by a rename.
+  std::filesystem::create_directories(home.file);
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  EXPECT_FALSE(trellis::restore_window_state(main, kPosition));
+  EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition));
+  EXPECT_TRUE(std::filesystem::is_directory(home.file));
+  EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+}
+
+TEST(WindowState, OtherFlagsAndMappedLabels) {
+  ConfigHome home;
+  trellis::WindowStateSettings settings;
+  settings.label_mapping = std::map<std::string, std::string>{{"main", "primary"}};
+  settings.file_name = "state.json";
+  const trellis::StateFlags all{63};
+  {
+    auto app = start(settings);
+    const auto main = open_window(app, "main");
+    ASSERT_TRUE(trellis::set_window_size(main, trellis::LogicalSize{1024, 640}));
+    ASSERT_TRUE(trellis::hide_window(main));
+    ASSERT_TRUE(trellis::persist_window_state(app.handle(), all));
+  }
+  const auto saved = trellis::parse_json([&] {
+    std::ifstream in(home.dir / "state.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->at("primary").at("width"), 1024);
+  EXPECT_EQ(saved->at("primary").at("visible"), false);
+
+  auto app = start(settings);
+  open_window(app, "main");
+  const auto restored = app.desktop->window("main");
+  EXPECT_EQ(restored->inner_size, (trellis::PhysicalSize{1024, 640}));
+  EXPECT_FALSE(restored->visible);
+}
+
+TEST(WindowState, SavesFromAnotherThreadWhileTheLoopRuns) {
+  ConfigHome home;
+  std::optional<std::thread> saver;
+  trellis::Status saved = trellis::fail("not run");
+  auto builder = trellis::create_application_builder();
+  builder.register_plugin(trellis::init_window_state(position_settings()));
+  builder.set_setup([&](const trellis::ApplicationHandle& app) -> trellis::Status {
+    trellis::WindowSpec spec;
+    spec.label = "widget";
+    auto widget = trellis::build_webview_window(app, spec);
+    if (!widget) return std::unexpected(widget.error());
+    if (auto moved = trellis::set_window_position(*widget, PhysicalPosition{12, 34}); !moved) {
+      return moved;
+    }
+    // The queries of this save wait for the loop, which runs once setup returns.
+    saver.emplace([app, &saved] {
+      saved = trellis::persist_window_state(app, kPosition);
+      (void)trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); });
+    });
+    return {};
+  });
+  auto app = brindell::testing::build_headless_app(std::move(builder));
+  EXPECT_EQ(trellis::run_until_exit(std::move(app.app)), 0);
+  saver->join();
+  ASSERT_TRUE(saved) << saved.error().message;
+  EXPECT_EQ(home.json().at("widget").at("x"), 12);
+}
+
+TEST(WindowState, WithoutTheServiceBothCallsFail) {
+  ConfigHome home;
+  auto app = brindell::testing::build_headless_app(trellis::create_application_builder());
+  const auto main = open_window(app, "main");
+  EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition));
+  EXPECT_FALSE(trellis::restore_window_state(main, kPosition));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/core/process.hpp"
+#include "shell/quit.hpp"
+#include "tests/shell/shell_fixture.hpp"
+#include "update/pending_update.hpp"
+
+namespace {
+
+using brindell::testing::IsolatedHome;
+using brindell::testing::run_shell;
+using trellis::headless::HeadlessDesktop;
+
+// An update service whose answers the test chooses.
+class FakeUpdateService final : public trellis::UpdateService {
+ public:
+  bool signature_valid = true;
+  bool installer_starts = true;
+  std::atomic<int> verified{0};
+  std::atomic<int> installs{0};
+
+  trellis::Status verify_update_signature(const trellis::AvailableUpdate&,
+                                          std::span<const std::uint8_t> bytes) override {
+    ++verified;
+    if (!signature_valid || bytes.empty()) return trellis::fail("bad signature");
+    return {};
+  }
+  trellis::Status install_update(const trellis::AvailableUpdate& update,
+                                 std::span<const std::uint8_t>) override {
+    ++installs;
+    if (!installer_starts) return trellis::fail("installer did not start");
+    trellis::write_to_stderr("installer started for " + trellis::format_version(update.version));
+    trellis::end_process(0);
+  }
+};
+
+void store_update() {
+  trellis::AvailableUpdate update;
+  update.version = *trellis::parse_version("0.2.0");
+  brindell::store_pending_update(std::move(update), {1, 2, 3});
+}
+
+bool slot_is_empty() {
+  auto locked = brindell::lock_pending_update();
+  return !locked.poisoned && !locked.guard->has_value();
+}
+
+int quit_through_the_menu(const std::shared_ptr<FakeUpdateService>& service) {
+  brindell::testing::ShellOptions options;
+  options.update_service = service;
+  return run_shell(options, [](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {
+    desktop.user_click_menu_item("quit");
+  });
+}
+
+TEST(Quit, WithAnEmptySlotSavesAndExitsWithZero) {
+  IsolatedHome home;
+  auto service = std::make_shared<FakeUpdateService>();
+  EXPECT_EQ(quit_through_the_menu(service), 0);
+  EXPECT_EQ(service->verified, 0);
+  EXPECT_TRUE(std::filesystem::exists(home.window_state_file()));
+}
+
+TEST(QuitDeathTest, AVerifiedUpdateWhoseInstallerStartsEndsTheProcessThere) {
+  EXPECT_EXIT(
+      {
+        IsolatedHome home;
+        store_update();
+        (void)quit_through_the_menu(std::make_shared<FakeUpdateService>());
+        trellis::write_to_stderr("the loop's exit was reached");
+        trellis::end_process(9);
+      },
+      testing::ExitedWithCode(0), "installer started for 0.2.0\n$");
+}
+
+TEST(Quit, AnUpdateThatFailsVerificationOrInstallIsDroppedAndTheLoopExitsWithZero) {
+  for (const bool valid : {false, true}) {
+    SCOPED_TRACE(valid ? "installer fails" : "signature fails");
+    IsolatedHome home;
+    store_update();
+    auto service = std::make_shared<FakeUpdateService>();
+    service->signature_valid = valid;
+    service->installer_starts = false;
+    EXPECT_EQ(quit_through_the_menu(service), 0);
+    EXPECT_EQ(service->verified, 1);
+    EXPECT_EQ(service->installs, valid ? 1 : 0);
+    EXPECT_TRUE(slot_is_empty()) << "the update is gone";
+  }
+}
+
+TEST(Quit, APoisonedSlotIsLeftAloneAndTheProgramStillExitsWithZero) {
+  IsolatedHome home;
+  store_update();
+  try {
+    auto locked = brindell::lock_pending_update();
+    throw std::runtime_error("failure while holding the slot");
+  } catch (const std::runtime_error&) {
+  }
+  auto service = std::make_shared<FakeUpdateService>();
+  EXPECT_EQ(quit_through_the_menu(service), 0);
+  EXPECT_EQ(service->verified, 0);
+  auto locked = brindell::lock_pending_update();
+  EXPECT_TRUE(locked.poisoned);
+  EXPECT_TRUE(locked.guard->has_value()) << "the content is untouched";
+}
+
+TEST(PendingUpdate, StoreReplacesTakeEmptiesAndPoisonKeeps) {
+  store_update();
+  trellis::AvailableUpdate newer;
+  newer.version = *trellis::parse_version("0.3.0");
+  brindell::store_pending_update(std::move(newer), {9});
+  auto taken = brindell::take_pending_update();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(trellis::format_version(taken->update.version), "0.3.0");
+  EXPECT_EQ(taken->installer, (std::vector<std::uint8_t>{9}));
+  EXPECT_FALSE(brindell::take_pending_update()) << "a second take finds nothing";
+}
+
+}  // namespace

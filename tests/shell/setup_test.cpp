@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/application.hpp"
+#include "platform/core/window.hpp"
+#include "tests/shell/shell_fixture.hpp"
+
+namespace {
+
+using brindell::testing::IsolatedHome;
+using brindell::testing::run_shell;
+using trellis::headless::HeadlessDesktop;
+using trellis::headless::Operation;
+
+void quit_now(const trellis::ApplicationHandle& app) { trellis::exit_application(app, 0); }
+
+TEST(Setup, CreatesTheWidgetWindowWithItsSettings) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  std::optional<trellis::headless::SimulatedWindow> widget;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              widget = desktop.window("widget");
+              quit_now(app);
+            }),
+            0);
+  ASSERT_TRUE(widget);
+  const auto& spec = widget->spec;
+  EXPECT_EQ(widget->url, "https://app.brindell.example/widget");
+  EXPECT_EQ(spec.title, "Brindell");
+  EXPECT_EQ(spec.inner_size, (trellis::LogicalSize{340, 400}));
+  EXPECT_FALSE(spec.resizable);
+  EXPECT_FALSE(spec.decorations);
+  EXPECT_TRUE(spec.transparent);
+  EXPECT_TRUE(spec.always_on_top);
+  EXPECT_TRUE(spec.skip_taskbar);
+  EXPECT_FALSE(spec.shadow);
+  EXPECT_FALSE(spec.focusable);
+  EXPECT_TRUE(spec.visible_on_all_workspaces);
+  EXPECT_TRUE(widget->visible);
+  EXPECT_FALSE(spec.position) << "the system places it";
+}
+
+TEST(Setup, WidgetAddressFollowsBrindellUrlWithoutTrailingSlashes) {
+  IsolatedHome home;
+  ::setenv("BRINDELL_URL", "http://localhost:5173///", 1);
+  std::string url;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              url = desktop.window("widget")->url;
+              quit_now(app);
+            }),
+            0);
+  EXPECT_EQ(url, "http://localhost:5173/widget");
+}
+
+TEST(Setup, AnAddressThatDoesNotParseEndsStartUpBeforeAnythingIsCreated) {
+  for (const char* value : {"", "not a url", "http://exa mple.com"}) {
+    SCOPED_TRACE(value);
+    IsolatedHome home;
+    ::setenv("BRINDELL_URL", value, 1);
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_shell({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop&) { ran = true; }),
+              101);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.find("BRINDELL_URL is not a valid URL: "), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(home.log_file())) << "no start line";
+  }
+}
+
+struct PlacementCase {
+  const char* name;
+  std::vector<trellis::Monitor> monitors;
+  bool fail_query;
+  trellis::PhysicalPosition expected;
+};
+
+TEST(Setup, DefaultPlacementWhenRestoringFails) {
+  const auto monitor = [](std::uint32_t w, std::uint32_t h, double scale) {
+    return trellis::Monitor{"m", {0, 0}, {w, h}, {0, 0}, {w, h}, scale};
+  };
+  const std::vector<PlacementCase> cases = {
+      {"1920x1080 at 1.0", {monitor(1920, 1080, 1.0)}, false, {1560, 440}},
+      {"2880x1620 at 1.5", {monitor(2880, 1620, 1.5)}, false, {2340, 660}},
+      {"no monitor", {}, false, {64, 64}},
+      {"failing query", {monitor(1920, 1080, 1.0)}, true, {64, 64}},
+      {"zero scale factor", {monitor(1920, 1080, 0.0)}, false, {64, 64}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IsolatedHome home;
+    ::unsetenv("BRINDELL_URL");
+    // A malformed file makes the restore fail.
+    std::filesystem::create_directories(home.config_dir());
+    std::ofstream(home.window_state_file()) << "{ not json";
+    trellis::PhysicalPosition position;
+    brindell::testing::ShellOptions options;
+    options.prepare = [&](HeadlessDesktop& desktop) {
+      desktop.set_monitors(c.monitors, c.monitors.empty() ? std::nullopt : std::optional<std::size_t>(0));
+      desktop.set_failing(Operation::primary_monitor, c.fail_query);
+    };
+    ASSERT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                position = desktop.window("widget")->outer_position;
+                quit_now(app);
+              }),
+              0);
+    EXPECT_EQ(position, c.expected);
+  }
+}
+
+TEST(Setup, FirstRunLeavesTheWidgetWhereTheSystemPutItAndLaterRunsRestoreIt) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  trellis::PhysicalPosition first;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              first = desktop.window("widget")->outer_position;
+              desktop.user_move_window(desktop.window_id("widget").value(), {300, 200});
+              desktop.perform([app](trellis::DesktopSink&) { quit_now(app); });
+            }),
+            0);
+  EXPECT_EQ(first, (trellis::PhysicalPosition{64, 64}));
+  trellis::PhysicalPosition second;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              second = desktop.window("widget")->outer_position;
+              quit_now(app);
+            }),
+            0);
+  EXPECT_EQ(second, (trellis::PhysicalPosition{300, 200}));
+}
+
+TEST(Setup, WritesTheStartLineFirstAndShowsTheTray) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  std::optional<trellis::TraySpec> tray;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              tray = desktop.snapshot().tray;
+              quit_now(app);
+            }),
+            0);
+  const std::string log = brindell::testing::read_file(home.log_file());
+  const auto first_line = log.substr(0, log.find('\n'));
+  EXPECT_TRUE(first_line.ends_with(" start 0.1.6")) << log;
+  ASSERT_TRUE(tray);
+  EXPECT_EQ(tray->tooltip, "Brindell");
+}
+
+TEST(Setup, FailingTrayOrWindowCreationEndsStartUp) {
+  for (const auto operation : {Operation::create_window, Operation::create_menu_item,
+                               Operation::create_menu_separator, Operation::create_menu,
+                               Operation::build_tray}) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    IsolatedHome home;
+    ::unsetenv("BRINDELL_URL");
+    brindell::testing::ShellOptions options;
+    options.prepare = [operation](HeadlessDesktop& desktop) { desktop.set_failing(operation, true); };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_shell(options, [](const trellis::ApplicationHandle&, HeadlessDesktop&) {}), 101);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to setup app: "), std::string::npos);
+  }
+}
+
+TEST(Setup, AFailedSchemeRegistrationOrMoveIsDropped) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  brindell::testing::ShellOptions options;
+  options.prepare = [](HeadlessDesktop& desktop) {
+    desktop.set_failing(Operation::register_url_scheme, true);
+    desktop.set_failing(Operation::set_window_position, true);
+  };
+  bool ran = false;
+  EXPECT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop&) {
+              ran = true;
+              quit_now(app);
+            }),
+            0);
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "tests/shell/shell_fixture.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/run_application.hpp"
+#include "commands/dispatch.hpp"
+#include "context/application_context.hpp"
+#include "context/embedded_assets.hpp"
+#include "platform/services/deep_link/deep_link.hpp"
+#include "platform/services/window_state/window_state.hpp"
+
+namespace brindell::testing {
+
+IsolatedHome::IsolatedHome() {
+  for (const char* dir : {"home", "config", "state", "runtime"}) {
+    std::filesystem::create_directories(root() / dir);
+  }
+  std::filesystem::permissions(root() / "runtime", std::filesystem::perms::owner_all);
+  ::setenv("HOME", (root() / "home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (root() / "state").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root() / "runtime").c_str(), 1);
+}
+
+std::filesystem::path IsolatedHome::config_dir() const {
+  return root() / "config" / "com.brindell.desktop";
+}
+
+std::filesystem::path IsolatedHome::log_file() const {
+  return root() / "state" / "com.brindell.desktop" / "logs" / "links.log";
+}
+
+std::filesystem::path IsolatedHome::window_state_file() const {
+  return config_dir() / ".window-state.json";
+}
+
+int run_shell(const ShellOptions& options,
+              const std::function<void(const trellis::ApplicationHandle&,
+                                       trellis::headless::HeadlessDesktop&)>& after_setup) {
+  // The program's own assembly, but for the single-instance service, which
+  // the end-to-end tests cover on the binary.
+  auto builder = trellis::create_application_builder();
+  builder.set_command_handler(&dispatch_command);
+  builder.register_plugin(trellis::init_link_handling());
+  builder.register_plugin(trellis::init_window_state(make_window_state_settings()));
+  builder.register_plugin(options.update_service ? trellis::init_updater_with(options.update_service)
+                                                 : trellis::init_updater());
+  builder = register_menu_event_handler(std::move(builder));
+  builder = register_setup(std::move(builder));
+  builder = register_window_event_handler(std::move(builder));
+
+  auto desktop = std::make_unique<trellis::headless::HeadlessDesktop>();
+  auto* simulated = desktop.get();
+  if (options.prepare) options.prepare(*simulated);
+  auto app = trellis::build_application(std::move(builder),
+                                        build_application_context(make_embedded_assets()),
+                                        std::move(desktop));
+  if (!app) return -1;
+  return trellis::run_until_exit(
+      std::move(*app), [&](const trellis::ApplicationHandle& handle, trellis::RunEvent event) {
+        if (event == trellis::RunEvent::ready && after_setup) after_setup(handle, *simulated);
+      });
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace brindell::testing

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the program's setup on the simulated desktop and lets a test act and
+// look once setup has returned.
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/application.hpp"
+#include "platform/headless/headless_desktop.hpp"
+#include "platform/services/updater/updater.hpp"
+#include "tests/support/process.hpp"
+
+namespace brindell::testing {
+
+// Points HOME and the XDG directories at a fresh temporary directory. Tests
+// run one to a process, and this runs before any thread starts.
+class IsolatedHome {
+ public:
+  IsolatedHome();
+  [[nodiscard]] const std::filesystem::path& root() const { return dir_.path(); }
+  [[nodiscard]] std::filesystem::path config_dir() const;
+  [[nodiscard]] std::filesystem::path log_file() const;
+  [[nodiscard]] std::filesystem::path window_state_file() const;
+
+ private:
+  TempDir dir_;
+};
+
+struct ShellOptions {
+  // Runs on the test thread before the application is built.
+  std::function<void(trellis::headless::HeadlessDesktop&)> prepare;
+  // Replaces the update service, for the quit routine's update road.
+  std::shared_ptr<trellis::UpdateService> update_service;
+};
+
+// Builds the program's services, handlers and setup on a simulated desktop,
+// runs setup, then `after_setup` on the event-loop thread, then the loop until
+// an exit is asked for (a test ends it with trellis::exit_application).
+// Returns the exit code.
+int run_shell(const ShellOptions& options,
+              const std::function<void(const trellis::ApplicationHandle&,
+                                       trellis::headless::HeadlessDesktop&)>& after_setup);
+
+// Reads a whole file; empty when it does not exist.
+[[nodiscard]] std::string read_file(const std::filesystem::path& path);
+
+}  // namespace brindell::testing
