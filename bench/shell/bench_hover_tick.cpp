@@ -107,3 +107,29 @@ int main(int argc, char** argv) {
   running.loop.join();
   return 0;
 }
+// EXPERIMENT
+#include "platform/core/main_thread.hpp"
+namespace {
+void BM_HoverTickOneTrip(benchmark::State& state) {
+  auto& running = running_app();
+  running.desktop->set_cursor({120, 220});
+  brindell::HoverState hover;
+  brindell::hover_tick(*running.app, hover);
+  const auto begin = process_cpu_ns();
+  for (auto _ : state) {
+    auto app = *running.app;
+    (void)trellis::run_on_main_thread<int>(app, [&hover, app] { brindell::hover_tick(app, hover); return trellis::Result<int>(0); });
+  }
+  report_cpu(state, begin);
+}
+BENCHMARK(BM_HoverTickOneTrip)->Unit(benchmark::kMicrosecond);
+void BM_Post(benchmark::State& state) {
+  auto& running = running_app();
+  const auto begin = process_cpu_ns();
+  for (auto _ : state) {
+    (void)trellis::run_on_main_thread<int>(*running.app, [] { return trellis::Result<int>(0); });
+  }
+  report_cpu(state, begin);
+}
+BENCHMARK(BM_Post)->Unit(benchmark::kMicrosecond);
+}

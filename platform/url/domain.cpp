@@ -39,11 +39,6 @@ bool is_ascii(std::string_view s) {
   return (all & kNonAscii) == 0;
 }
 
-bool starts_with_ace_prefix(std::string_view label) {
-  return label.size() >= 4 && (label[0] | 0x20) == 'x' && (label[1] | 0x20) == 'n' &&
-         label[2] == '-' && label[3] == '-';
-}
-
 
 // UTS 46 ToASCII through libidn2 for one dot-separated part of the domain (which may itself hold full stops
 // that the mapping turns into "."): non-transitional, with the STD3 rules off as the standard's
@@ -62,7 +57,7 @@ std::expected<void, ParseError> idna_to_ascii(std::string_view part, std::string
   return {};
 }
 
-// The whole domain when it is ASCII with no "xn--" label: lower-cased and checked in one
+// The whole domain when it is ASCII: lower-cased and checked in one
 // pass. Returns false, leaving out as it was, when the domain needs IDNA processing.
 bool ascii_fast_path(std::string_view domain, std::string& out, bool& forbidden) {
   const std::size_t begin = out.size();
@@ -74,10 +69,6 @@ bool ascii_fast_path(std::string_view domain, std::string& out, bool& forbidden)
     const std::uint8_t cls = kClasses[b];
     all |= cls;
     dst[i] = static_cast<char>(cls == kUpper ? b | 0x20U : b);
-    if ((b == 'x' || b == 'X') && (i == 0 || domain[i - 1] == '.') &&
-        starts_with_ace_prefix(domain.substr(i))) {
-      all |= kNonAscii;
-    }
   }
   if ((all & kNonAscii) != 0) {
     out.resize(begin);
@@ -111,8 +102,9 @@ std::expected<void, ParseError> domain_to_ascii(std::string_view domain, std::st
     const std::size_t dot = domain.find('.', start);
     const std::string_view label = domain.substr(
         start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (is_ascii(label) && !starts_with_ace_prefix(label)) {
-      // UTS 46 maps an ASCII label only by lower-casing it, so libidn2 is not needed.
+    if (is_ascii(label)) {
+      // UTS 46 maps an ASCII label only by lower-casing it, so libidn2 is not
+      // needed; an ASCII "xn--" label passes as written, as browsers take it.
       for (char c : label) {
         out.push_back(kClasses[static_cast<unsigned char>(c)] == kUpper
                           ? static_cast<char>(static_cast<unsigned char>(c) | 0x20U)

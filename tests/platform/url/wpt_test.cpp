@@ -25,24 +25,11 @@ struct KnownDifference {
 
 // Cases where this parser is known to give another answer than the data expects.
 const std::vector<KnownDifference>& known_differences() {
-  // An "xn--" label must decode to a valid label under UTS 46 (the standard runs ToASCII with
-  // IgnoreInvalidPunycode=false); the data expects these hosts to pass lower-cased unchecked.
-  static constexpr const char* kInvalidAceLabel =
-      "the data expects an ASCII host whose \"xn--\" label is no valid A-label to pass "
-      "unchecked; domain-to-ASCII rejects the label";
   // libidn2 applies the IDNA2008 code point rules on top of the UTS 46 mapping, so it rejects
   // symbols that UTS 46 (as the standard uses it) accepts.
   static constexpr const char* kIdna2008Symbol =
       "U+2603 is valid in UTS 46 but disallowed by IDNA2008, which libidn2 also enforces";
   static const std::vector<KnownDifference> list = {
-      {"http://a.b.c.xn--pokxncvks", kInvalidAceLabel},
-      {"http://10.0.0.xn--pokxncvks", kInvalidAceLabel},
-      {"http://a.b.c.XN--pokxncvks", kInvalidAceLabel},
-      {"http://a.b.c.Xn--pokxncvks", kInvalidAceLabel},
-      {"http://10.0.0.XN--pokxncvks", kInvalidAceLabel},
-      {"http://10.0.0.xN--pokxncvks", kInvalidAceLabel},
-      {"file://xn--/p", kInvalidAceLabel},
-      {"https://xn--/", kInvalidAceLabel},
       {"ftp://%e2%98%83", kIdna2008Symbol},
       {"https://%e2%98%83", kIdna2008Symbol},
   };

@@ -1,0 +1,103 @@
+// The built program's shell, driven through the simulated desktop's control socket.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using brindell::testing::ChildProcess;
+using brindell::testing::TempDir;
+using trellis::Json;
+
+bool loop_is_running(const Json& state) { return state.value("loop_running", false); }
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  void start(std::map<std::string, std::string> extra = {}) {
+    auto env = brindell::testing::isolated_environment(dir_.path());
+    env["TRELLIS_HEADLESS_CONTROL"] = control().string();
+    for (auto& [key, value] : extra) env[key] = value;
+    program_.emplace(brindell::testing::brindell_binary(), std::vector<std::string>{}, env,
+                     dir_.path());
+    auto state = brindell::testing::wait_for_state(control(), loop_is_running);
+    ASSERT_TRUE(state) << program_->standard_error();
+  }
+  [[nodiscard]] std::filesystem::path control() const { return dir_.path() / "ctl"; }
+  [[nodiscard]] Json request(const Json& body) const {
+    auto answer = brindell::testing::control_request(control(), body, 5s);
+    return answer ? *answer : Json{{"ok", false}, {"error", "no answer"}};
+  }
+  [[nodiscard]] Json state() const { return request(Json{{"op", "state"}}); }
+
+  TempDir dir_;
+  std::optional<ChildProcess> program_;
+};
+
+TEST_F(RunningProgram, WritesTheStartLineAndShowsTheWidgetAndTray) {
+  start();
+  const auto log = read_file(dir_.path() / "state" / "com.brindell.desktop" / "logs" / "links.log");
+  EXPECT_NE(log.find(" start 0.1.6\n"), std::string::npos) << log;
+  const auto now = state();
+  const auto& widget = now["windows"]["widget"];
+  EXPECT_EQ(widget["url"], "https://app.brindell.example/widget");
+  EXPECT_EQ(widget["visible"], true);
+  EXPECT_EQ(widget["focusable"], false);
+  EXPECT_EQ(now["tray"]["tooltip"], "Brindell");
+  EXPECT_EQ(now["tray"]["image"], Json::array({44, 44}));
+  EXPECT_EQ(now["tray"]["menu"][0]["text"], "Brindell 0.1.6");
+}
+
+TEST_F(RunningProgram, TrayDoubleClickOpensTodayAndQuitEndsWithZeroSavingThePosition) {
+  start();
+  EXPECT_EQ(request(Json{{"op", "tray"}, {"kind", "double_click"}, {"button", "left"}})["ok"], true);
+  EXPECT_EQ(state()["browser_launches"], Json::array({"https://app.brindell.example/#today"}));
+  EXPECT_EQ(request(Json{{"op", "move"}, {"label", "widget"}, {"x", 420}, {"y", 230}})["ok"], true);
+  (void)request(Json{{"op", "menu"}, {"id", "quit"}});
+  EXPECT_EQ(program_->wait(20s), 0) << program_->standard_error();
+  const auto saved = read_file(dir_.path() / "config" / "com.brindell.desktop" / ".window-state.json");
+  EXPECT_NE(saved.find("\"x\": 420"), std::string::npos) << saved;
+}
+
+TEST_F(RunningProgram, PageCommandsPassTheAccessCheckOnlyFromPermittedOrigins) {
+  start();
+  const auto refused = request(Json{{"op", "page_command"},
+                                    {"label", "widget"},
+                                    {"url", "https://evil.example/widget"},
+                                    {"cmd", "hide_widget"},
+                                    {"args", Json::object()}});
+  EXPECT_EQ(refused["rejected"], "Command hide_widget not allowed by ACL");
+  EXPECT_EQ(state()["windows"]["widget"]["visible"], true);
+
+  const auto hidden = request(Json{{"op", "page_command"},
+                                   {"label", "widget"},
+                                   {"url", "http://localhost:5173/widget"},
+                                   {"cmd", "hide_widget"},
+                                   {"args", Json::object()}});
+  EXPECT_EQ(hidden["resolved"], nullptr) << hidden.dump();
+  EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
+}
+
+TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  env["BRINDELL_URL"] = "";
+  ChildProcess program(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_EQ(program.wait(20s), 101);
+  EXPECT_NE(program.standard_error().find("BRINDELL_URL is not a valid URL"), std::string::npos)
+      << program.standard_error();
+}
+
+}  // namespace
