@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/core/application.hpp"
+#include "platform/core/main_thread.hpp"
 #include "platform/core/window.hpp"
 #include "shell/hover_tracker.hpp"
 #include "tests/support/headless_app.hpp"
@@ -33,7 +34,7 @@ RunningApp& running_app() {
     auto handed = ready.get_future();
     started.loop = std::thread([&ready] {
       auto builder = trellis::create_application_builder();
-      builder.set_setup([&ready](const trellis::ApplicationHandle& app) -> trellis::Status {
+      builder.set_setup([](const trellis::ApplicationHandle& app) -> trellis::Status {
         trellis::WindowSpec spec;
         spec.label = "widget";
         spec.position = trellis::LogicalPosition{100, 200};
@@ -94,6 +95,19 @@ void BM_HoverTickWithEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverTickWithEvent)->Unit(benchmark::kMicrosecond);
 
+// One request answered by the event loop, of which a quiet tick makes five:
+// the floor that the thread hand-over itself costs.
+void BM_EventLoopRequest(benchmark::State& state) {
+  auto& running = running_app();
+  const auto begin = process_cpu_ns();
+  for (auto _ : state) {
+    auto answer = trellis::run_on_main_thread<int>(*running.app, [] { return trellis::Result<int>(0); });
+    benchmark::DoNotOptimize(answer);
+  }
+  report_cpu(state, begin);
+}
+BENCHMARK(BM_EventLoopRequest)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,30 +120,4 @@ int main(int argc, char** argv) {
   running.app.reset();
   running.loop.join();
   return 0;
-}
-// EXPERIMENT
-#include "platform/core/main_thread.hpp"
-namespace {
-void BM_HoverTickOneTrip(benchmark::State& state) {
-  auto& running = running_app();
-  running.desktop->set_cursor({120, 220});
-  brindell::HoverState hover;
-  brindell::hover_tick(*running.app, hover);
-  const auto begin = process_cpu_ns();
-  for (auto _ : state) {
-    auto app = *running.app;
-    (void)trellis::run_on_main_thread<int>(app, [&hover, app] { brindell::hover_tick(app, hover); return trellis::Result<int>(0); });
-  }
-  report_cpu(state, begin);
-}
-BENCHMARK(BM_HoverTickOneTrip)->Unit(benchmark::kMicrosecond);
-void BM_Post(benchmark::State& state) {
-  auto& running = running_app();
-  const auto begin = process_cpu_ns();
-  for (auto _ : state) {
-    (void)trellis::run_on_main_thread<int>(*running.app, [] { return trellis::Result<int>(0); });
-  }
-  report_cpu(state, begin);
-}
-BENCHMARK(BM_Post)->Unit(benchmark::kMicrosecond);
 }

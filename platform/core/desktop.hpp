@@ -47,6 +47,12 @@ class Desktop {
   virtual void wake() = 0;
   virtual void stop_loop() = 0;
 
+  // Whether the queries below (visibility, geometry, monitors, cursor, page
+  // address) may be answered on any thread. A backend that keeps its state
+  // under a lock of its own says yes, and spares other threads a round trip
+  // through the event loop; every change still runs on the event-loop thread.
+  [[nodiscard]] virtual bool answers_queries_on_any_thread() const { return false; }
+
   // Windows.
   [[nodiscard]] virtual Result<WindowId> create_window(const WindowSpec& spec) = 0;
   [[nodiscard]] virtual Status destroy_window(WindowId window) = 0;

@@ -18,6 +18,29 @@ Result<T> on_window(const Window& window, Op op) {
   });
 }
 
+// A query: answered on the calling thread when the backend allows it, which
+// keeps the hover tracker's ticks off the event loop.
+template <class T, class Op>
+Result<T> query_window(const Window& window, Op op) {
+  auto& core = window.app().core();
+  if (!is_main_thread(window.app()) && core.desktop->answers_queries_on_any_thread()) {
+    if (!core.label_of(window.id())) return fail("the window no longer exists");
+    return op(*core.desktop, window.id());
+  }
+  return on_window<T>(window, std::move(op));
+}
+
+template <class T, class Op>
+Result<T> query_desktop(const ApplicationHandle& app, Op op) {
+  auto& core = app.core();
+  if (!is_main_thread(app) && core.desktop->answers_queries_on_any_thread()) {
+    return op(*core.desktop);
+  }
+  return run_on_main_thread<T>(app, [app, op = std::move(op)]() mutable {
+    return op(*app.core().desktop);
+  });
+}
+
 }  // namespace
 
 void prevent_window_close(WindowEvent& event) { event.close_prevented_ = true; }
@@ -51,31 +74,31 @@ Status hide_window(const Window& window) {
 }
 
 Result<bool> is_window_visible(const Window& window) {
-  return on_window<bool>(window, [](Desktop& d, WindowId id) { return d.is_window_visible(id); });
+  return query_window<bool>(window, [](Desktop& d, WindowId id) { return d.is_window_visible(id); });
 }
 
 Result<PhysicalPosition> get_window_outer_position(const Window& window) {
-  return on_window<PhysicalPosition>(
+  return query_window<PhysicalPosition>(
       window, [](Desktop& d, WindowId id) { return d.window_outer_position(id); });
 }
 
 Result<PhysicalPosition> get_window_inner_position(const Window& window) {
-  return on_window<PhysicalPosition>(
+  return query_window<PhysicalPosition>(
       window, [](Desktop& d, WindowId id) { return d.window_inner_position(id); });
 }
 
 Result<PhysicalSize> get_window_outer_size(const Window& window) {
-  return on_window<PhysicalSize>(window,
+  return query_window<PhysicalSize>(window,
                                  [](Desktop& d, WindowId id) { return d.window_outer_size(id); });
 }
 
 Result<PhysicalSize> get_window_inner_size(const Window& window) {
-  return on_window<PhysicalSize>(window,
+  return query_window<PhysicalSize>(window,
                                  [](Desktop& d, WindowId id) { return d.window_inner_size(id); });
 }
 
 Result<double> get_window_scale_factor(const Window& window) {
-  return on_window<double>(window,
+  return query_window<double>(window,
                            [](Desktop& d, WindowId id) { return d.window_scale_factor(id); });
 }
 
@@ -101,22 +124,20 @@ Status focus_window(const Window& window) {
 }
 
 Result<std::optional<Monitor>> get_current_monitor(const Window& window) {
-  return on_window<std::optional<Monitor>>(
+  return query_window<std::optional<Monitor>>(
       window, [](Desktop& d, WindowId id) { return d.current_monitor(id); });
 }
 
 Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app) {
-  return run_on_main_thread<std::optional<Monitor>>(
-      app, [app]() { return app.core().desktop->primary_monitor(); });
+  return query_desktop<std::optional<Monitor>>(app, [](Desktop& d) { return d.primary_monitor(); });
 }
 
 Result<CursorPosition> get_cursor_position(const ApplicationHandle& app) {
-  return run_on_main_thread<CursorPosition>(
-      app, [app]() { return app.core().desktop->cursor_position(); });
+  return query_desktop<CursorPosition>(app, [](Desktop& d) { return d.cursor_position(); });
 }
 
 Result<std::string> get_window_url(const Window& window) {
-  return on_window<std::string>(window, [](Desktop& d, WindowId id) { return d.page_url(id); });
+  return query_window<std::string>(window, [](Desktop& d, WindowId id) { return d.page_url(id); });
 }
 
 Status evaluate_script(const Window& window, std::string_view script) {

@@ -30,13 +30,13 @@ struct Event {
 using EventListener = std::function<void(const Event&)>;
 
 // A listener of the application: it receives the events raised for all
-// listeners and for the application. Safe from any thread.
-[[nodiscard]] ListenerId listen(const ApplicationHandle& app, std::string event,
-                                EventListener listener);
+// listeners and for the application. Safe from any thread. The id is needed
+// only to remove the listener again.
+ListenerId listen(const ApplicationHandle& app, std::string event, EventListener listener);
 
 // A listener of the window labelled `label`, whether or not it exists yet.
-[[nodiscard]] ListenerId listen_to_window(const ApplicationHandle& app, std::string label,
-                                          std::string event, EventListener listener);
+ListenerId listen_to_window(const ApplicationHandle& app, std::string label, std::string event,
+                            EventListener listener);
 
 // Removes a listener; it receives nothing from then on. Unknown ids are ignored.
 void unlisten(const ApplicationHandle& app, ListenerId id);

@@ -124,6 +124,8 @@ class HeadlessDesktop final : public Desktop {
   [[nodiscard]] std::optional<WindowId> window_id(std::string_view label) const;
 
   // ---- Desktop ----
+  // Every operation takes the desktop's lock, so queries are safe anywhere.
+  [[nodiscard]] bool answers_queries_on_any_thread() const override { return true; }
   void run_loop(DesktopSink& sink) override;
   void wake() override;
   void stop_loop() override;

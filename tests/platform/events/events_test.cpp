@@ -44,13 +44,13 @@ class Events : public ::testing::Test {
 
 TEST_F(Events, AnEventRaisedInsideAListenerWaitsForTheEmissionInProgress) {
   std::vector<std::string> order;
-  (void)trellis::listen(app(), "first", [&](const Event&) {
+  trellis::listen(app(), "first", [&](const Event&) {
     order.push_back("first: begins");
     EXPECT_TRUE(trellis::emit(app(), "second", Json(2)));
     order.push_back("first: ends");
   });
-  (void)trellis::listen(app(), "first", [&](const Event&) { order.push_back("first: other"); });
-  (void)trellis::listen(app(), "second", [&](const Event& event) {
+  trellis::listen(app(), "first", [&](const Event&) { order.push_back("first: other"); });
+  trellis::listen(app(), "second", [&](const Event& event) {
     order.push_back("second: " + event.payload);
   });
   ASSERT_TRUE(trellis::emit(app(), "first", Json(1)));
@@ -61,11 +61,11 @@ TEST_F(Events, AnEventRaisedInsideAListenerWaitsForTheEmissionInProgress) {
 TEST_F(Events, ListenersSeeOnlyEventsRaisedAfterTheyWereRegistered) {
   std::vector<std::string> late;
   ASSERT_TRUE(trellis::emit(app(), "ping", Json("before")));
-  (void)trellis::listen(app(), "ping", [&](const Event& event) {
+  trellis::listen(app(), "ping", [&](const Event& event) {
     late.push_back(event.payload);
     // Added during an emission: it misses that one, and gets the next.
     if (late.size() == 1) {
-      (void)trellis::listen(app(), "ping",
+      trellis::listen(app(), "ping",
                             [&](const Event& inner) { late.push_back("added: " + inner.payload); });
     }
   });
@@ -76,14 +76,14 @@ TEST_F(Events, ListenersSeeOnlyEventsRaisedAfterTheyWereRegistered) {
 
 TEST_F(Events, WindowEventsReachThatWindowOnlyAndEmitReachesEveryone) {
   std::vector<std::string> heard;
-  (void)trellis::listen(app(), "hello",
+  trellis::listen(app(), "hello",
                         [&](const Event& event) { heard.push_back("app " + event.payload); });
-  (void)trellis::listen_to_window(app(), "widget", "hello", [&](const Event& event) {
+  trellis::listen_to_window(app(), "widget", "hello", [&](const Event& event) {
     heard.push_back("widget " + event.payload);
   });
-  (void)trellis::listen_to_window(app(), "main", "hello",
+  trellis::listen_to_window(app(), "main", "hello",
                                   [&](const Event& event) { heard.push_back("main " + event.payload); });
-  (void)trellis::listen_to_window(app(), "widget", "other",
+  trellis::listen_to_window(app(), "widget", "other",
                                   [&](const Event&) { heard.push_back("wrong event"); });
 
   const Json payload = trellis::build_json_object(Json(), "b", 1);
@@ -106,13 +106,13 @@ TEST_F(Events, WindowEventsReachThatWindowOnlyAndEmitReachesEveryone) {
 TEST_F(Events, AListenerCanRemoveItselfAndOthersMidEmission) {
   std::vector<std::string> heard;
   trellis::ListenerId second = 0;
-  (void)trellis::listen(app(), "tick", [&](const Event& event) {
+  trellis::listen(app(), "tick", [&](const Event& event) {
     heard.push_back("first");
     trellis::unlisten(app(), event.id);
     trellis::unlisten(app(), second);
   });
   second = trellis::listen(app(), "tick", [&](const Event&) { heard.push_back("second"); });
-  (void)trellis::listen(app(), "tick", [&](const Event&) { heard.push_back("third"); });
+  trellis::listen(app(), "tick", [&](const Event&) { heard.push_back("third"); });
   ASSERT_TRUE(trellis::emit(app(), "tick", Json()));
   ASSERT_TRUE(trellis::emit(app(), "tick", Json()));
   EXPECT_EQ(heard, (std::vector<std::string>{"first", "third", "third"}));
@@ -120,7 +120,7 @@ TEST_F(Events, AListenerCanRemoveItselfAndOthersMidEmission) {
 
 TEST_F(Events, FromAnotherThreadListenersRunThereAndThePageIsNotWaitedFor) {
   std::thread::id listener_thread;
-  (void)trellis::listen_to_window(app(), "widget", "moved",
+  trellis::listen_to_window(app(), "widget", "moved",
                                   [&](const Event&) { listener_thread = std::this_thread::get_id(); });
   std::thread::id raiser;
   // The loop is not running yet: only a call that does not wait can return.

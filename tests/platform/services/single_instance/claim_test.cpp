@@ -294,20 +294,30 @@ TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
   // A running instance of another user is never sent the arguments.
   const int holder = hold_lock();
   const std::string path = socket_path();
+  int listening[2];
+  ASSERT_EQ(::pipe(listening), 0);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(listening[0]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) ::_exit(2);
+    // Tell the parent the socket is served, so a loaded machine cannot make it time out first.
+    const char ready_byte = 1;
+    if (::write(listening[1], &ready_byte, 1) != 1) ::_exit(4);
     pollfd ready{fd, POLLIN, 0};
     if (::poll(&ready, 1, 10'000) != 1) ::_exit(3);
     const int connection = ::accept(fd, nullptr, nullptr);
     char byte = 0;
     ::_exit(::read(connection, &byte, 1) == 0 ? 0 : 1);
   }
+  ::close(listening[1]);
+  char ready_byte = 0;
+  ASSERT_EQ(::read(listening[0], &ready_byte, 1), 1);
+  ::close(listening[0]);
   const auto later = claim_instance(options_, kLaterLaunch, never_called());
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/core/window.hpp"
+#include "tests/platform/ipc/reply_recorder.hpp"
+#include "tests/shell/shell_fixture.hpp"
+
+namespace {
+
+using brindell::testing::IsolatedHome;
+using brindell::testing::run_shell;
+using trellis::headless::HeadlessDesktop;
+using trellis::headless::Operation;
+
+// Queues `step` on the simulated desktop after what is already queued.
+void then(HeadlessDesktop& desktop, std::function<void()> step) {
+  desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
+}
+
+// A menu entry as text: "-" for a separator, otherwise id, text, and the
+// marks "disabled" and the accelerator when present.
+std::vector<std::string> entries_of(const trellis::MenuSpec& menu) {
+  std::vector<std::string> texts;
+  for (const auto& entry : menu.entries) {
+    const auto* item = std::get_if<trellis::MenuItemSpec>(&entry);
+    if (item == nullptr) {
+      texts.emplace_back("-");
+      continue;
+    }
+    std::string text = fmt::format("{} \"{}\"", item->id, item->text);
+    if (!item->enabled) text += " disabled";
+    if (item->accelerator) {
+      text += fmt::format(" [{}+{}]", item->accelerator->modifiers, item->accelerator->key);
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
+  IsolatedHome home;
+  trellis::testing::ReplyRecorder recorder;
+  trellis::headless::Snapshot seen;
+  trellis::WindowId widget = 0;
+  trellis::WindowId main = 0;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              trellis::WindowSpec spec;
+              spec.label = "main";
+              spec.url = "https://app.brindell.example/";
+              main = trellis::build_webview_window(app, spec).value().id();
+              widget = *desktop.window_id("widget");
+              desktop.user_page_command(widget, std::nullopt, "widget_menu", trellis::Json::object(),
+                                        recorder.sink());
+              desktop.user_page_command(main, std::nullopt, "widget_menu", trellis::Json::object(),
+                                        recorder.sink());
+              then(desktop, [&] {
+                seen = desktop.snapshot();
+                trellis::exit_application(app, 0);
+              });
+            }),
+            0);
+  ASSERT_EQ(recorder.answers().size(), 2U);
+  for (const auto& answer : recorder.answers()) {
+    EXPECT_EQ(trellis::testing::ReplyRecorder::describe(answer), "null");
+  }
+  ASSERT_EQ(seen.popups.size(), 2U);
+  EXPECT_EQ(seen.popups[0].window, widget);
+  EXPECT_EQ(seen.popups[1].window, main);
+  const auto control = static_cast<int>(trellis::Modifier::control);
+  const std::vector<std::string> expected{
+      "version \"Brindell 0.1.6\" disabled",
+      "-",
+      "open \"Open Brindell in browser\"",
+      "toggle \"Hide widget\"",
+      "-",
+      fmt::format("quit \"Quit Brindell\" [{}+Q]", control),
+  };
+  for (const auto& popup : seen.popups) EXPECT_EQ(entries_of(popup.menu), expected);
+}
+
+TEST(WidgetMenu, AFailingStepIsTheAnswerAndShowsNoMenu) {
+  const std::vector<Operation> steps{Operation::create_menu_item, Operation::create_menu_separator,
+                                     Operation::create_menu, Operation::popup_context_menu};
+  IsolatedHome home;
+  trellis::testing::ReplyRecorder recorder;
+  std::vector<std::size_t> popups;
+  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              const auto widget = *desktop.window_id("widget");
+              for (const auto step : steps) {
+                then(desktop, [&desktop, step] { desktop.set_failing(step, true); });
+                desktop.user_page_command(widget, std::nullopt, "widget_menu",
+                                          trellis::Json::object(), recorder.sink());
+                then(desktop, [&desktop, &popups, step] {
+                  desktop.set_failing(step, false);
+                  popups.push_back(desktop.snapshot().popups.size());
+                });
+              }
+              // A failed call leaves nothing behind.
+              desktop.user_page_command(widget, std::nullopt, "widget_menu", trellis::Json::object(),
+                                        recorder.sink());
+              then(desktop, [&] {
+                popups.push_back(desktop.snapshot().popups.size());
+                trellis::exit_application(app, 0);
+              });
+            }),
+            0);
+  const auto answers = recorder.answers();
+  ASSERT_EQ(answers.size(), steps.size() + 1);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(trellis::testing::ReplyRecorder::describe(answers[i]),
+              fmt::format("error: simulated failure of operation {}", static_cast<int>(steps[i])));
+  }
+  EXPECT_EQ(trellis::testing::ReplyRecorder::describe(answers.back()), "null");
+  EXPECT_EQ(popups, (std::vector<std::size_t>{0, 0, 0, 0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Access tables for tests of the page-command road.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/acl/access_tables.hpp"
+
+namespace trellis::testing {
+
+// Grants each of `commands` to pages on "http://localhost:*" in the window "widget".
+[[nodiscard]] inline std::shared_ptr<const acl::AccessTables> tables_granting(
+    std::vector<std::string> commands) {
+  auto tables = std::make_shared<acl::AccessTables>();
+  tables->app_manifest = true;
+  for (auto& command : commands) {
+    std::vector<acl::GrantOrigin> origins;
+    origins.push_back(acl::GrantOrigin{acl::parse_url_pattern("http://localhost:*").value(),
+                                       {acl::compile_glob_pattern("widget").value()},
+                                       {},
+                                       std::nullopt});
+    tables->allowed_commands.emplace(std::move(command), std::move(origins));
+  }
+  return tables;
+}
+
+}  // namespace trellis::testing
