@@ -5,23 +5,10 @@
 #include <limits>
 
 #include "platform/core/window.hpp"
+#include "platform/lib/saturate.hpp"
 
 namespace brindell {
 
-namespace {
-
-std::int32_t saturate_to_int32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
 
 double fitted_height(double requested) {
   double height = requested;
@@ -31,7 +18,7 @@ double fitted_height(double requested) {
 }
 
 std::int32_t target_height(double fitted, std::optional<double> scale_factor) {
-  return saturate_to_int32(scale_factor ? std::round(fitted * *scale_factor) : fitted);
+  return trellis::saturate_to_int32(scale_factor ? std::round(fitted * *scale_factor) : fitted);
 }
 
 std::optional<trellis::PhysicalPosition> position_on_monitor(trellis::PhysicalPosition window,

@@ -7,6 +7,7 @@
 
 #include "platform/core/window.hpp"
 #include "platform/events/events.hpp"
+#include "platform/lib/saturate.hpp"
 
 namespace brindell {
 
@@ -34,17 +35,8 @@ bool cursor_inside(trellis::CursorPosition cursor, trellis::PhysicalPosition ori
   return cursor.x >= left && cursor.y >= top && cursor.x < right && cursor.y < bottom;
 }
 
-std::int32_t saturate_to_int32(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-  constexpr double highest = std::numeric_limits<std::int32_t>::max();
-  if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
-  if (value >= highest) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
-
 std::int32_t logical_offset(double cursor, std::int32_t origin, double scale) {
-  return saturate_to_int32(std::round((cursor - static_cast<double>(origin)) / scale));
+  return trellis::saturate_to_int32(std::round((cursor - static_cast<double>(origin)) / scale));
 }
 
 HoverSample measure_hover(trellis::CursorPosition cursor, trellis::PhysicalPosition origin,

@@ -36,8 +36,6 @@ struct HoverSample {
 [[nodiscard]] bool cursor_inside(trellis::CursorPosition cursor, trellis::PhysicalPosition origin,
                                  trellis::PhysicalSize size);
 
-// `value` clamped to the 32-bit signed range, with no number giving 0.
-[[nodiscard]] std::int32_t saturate_to_int32(double value);
 
 // The distance from `origin` to `cursor` in logical pixels, rounded to the
 // nearest integer with halves away from zero.

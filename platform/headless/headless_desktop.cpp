@@ -6,21 +6,14 @@
 #include <fmt/format.h>
 
 #include "platform/headless/control_server.hpp"
+#include "platform/lib/saturate.hpp"
 
 namespace trellis::headless {
 
 namespace {
 
 std::int32_t to_physical(double logical, double scale) {
-  const double value = std::round(logical * scale);
-  if (!(value == value)) return 0;
-  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(value);
+  return saturate_to_int32(std::round(logical * scale));
 }
 
 std::uint32_t to_physical_length(double logical, double scale) {

@@ -214,7 +214,7 @@ TEST(PageCommands, ReachTheDispatcherOnlyFromAGrantedPageAsItsWebViewShowsIt) {
   ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
               const auto widget = *desktop.window_id("widget");
               const auto record = [&] { then(desktop, [&] { visible.push_back(desktop.window("widget")->visible); }); };
-              desktop.user_page_command(widget, "http://localhost:5173/", "hide_widget",
+              desktop.user_page_command(widget, "http://localhost:5173", "hide_widget",
                                         Json::object(), recorder.sink());
               record();
               desktop.user_show_window(widget);
@@ -343,7 +343,9 @@ void quit_from_the_page_with_a_pending_update() {
   (void)run_shell(options, [](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {
     desktop.user_page_command(*desktop.window_id("widget"), std::nullopt, "quit_app",
                               Json::object(), [](trellis::CommandReply) {
+                                // Whenever it came, an answer would end the process otherwise.
                                 trellis::write_to_stderr("the page got an answer");
+                                trellis::end_process(7);
                               });
   });
   trellis::write_to_stderr("the loop's end was reached");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/window.hpp"
+#include "platform/lib/saturate.hpp"
 #include "shell/hover_tracker.hpp"
 #include "tests/support/headless_app.hpp"
 
@@ -33,12 +34,12 @@ TEST(HoverArithmetic, EdgesWrapInThirtyTwoBits) {
 TEST(HoverArithmetic, RoundsHalvesAwayFromZeroAndSaturates) {
   EXPECT_EQ(brindell::logical_offset(2.5, 0, 1.0), 3);
   EXPECT_EQ(brindell::logical_offset(-2.5, 0, 1.0), -3);
-  EXPECT_EQ(brindell::saturate_to_int32(3e9), kMax);
-  EXPECT_EQ(brindell::saturate_to_int32(-3e9), kMin);
-  EXPECT_EQ(brindell::saturate_to_int32(2147483647.0), kMax);
-  EXPECT_EQ(brindell::saturate_to_int32(-2147483648.0), kMin);
-  EXPECT_EQ(brindell::saturate_to_int32(std::nan("")), 0);
-  EXPECT_EQ(brindell::saturate_to_int32(-7.0), -7);
+  EXPECT_EQ(trellis::saturate_to_int32(3e9), kMax);
+  EXPECT_EQ(trellis::saturate_to_int32(-3e9), kMin);
+  EXPECT_EQ(trellis::saturate_to_int32(2147483647.0), kMax);
+  EXPECT_EQ(trellis::saturate_to_int32(-2147483648.0), kMin);
+  EXPECT_EQ(trellis::saturate_to_int32(std::nan("")), 0);
+  EXPECT_EQ(trellis::saturate_to_int32(-7.0), -7);
 }
 
 // The widget window's outer corner is at (100, 200), its size 340 x 400.
