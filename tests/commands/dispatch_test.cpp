@@ -1,5 +1,8 @@
-#include <gtest/gtest.h>
+#include "commands/dispatch.hpp"
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "commands/dispatch.hpp"
 #include "platform/core/process.hpp"
 #include "platform/core/window.hpp"
 #include "platform/ipc/route.hpp"
@@ -24,12 +24,12 @@ namespace {
 
 using brindell::testing::IsolatedHome;
 using brindell::testing::run_shell;
+using ::testing::StartsWith;
 using trellis::Json;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 using trellis::testing::make_invocation;
 using trellis::testing::ReplyRecorder;
-using ::testing::StartsWith;
 
 // Queues `step` on the simulated desktop after what is already queued.
 void then(HeadlessDesktop& desktop, std::function<void()> step) {
@@ -39,8 +39,9 @@ void then(HeadlessDesktop& desktop, std::function<void()> step) {
 // Waits off the event loop until `count` answers have come (or the deadline
 // has passed), then runs `last_step` on the loop after every task queued until
 // then, and ends the loop.
-std::jthread finish_after_answers(const trellis::ApplicationHandle& app, const ReplyRecorder& recorder,
-                                  std::size_t count, std::function<void()> last_step) {
+std::jthread finish_after_answers(const trellis::ApplicationHandle& app,
+                                  const ReplyRecorder& recorder, std::size_t count,
+                                  std::function<void()> last_step) {
   return std::jthread([app = trellis::clone_application_handle(app), recorder, count,
                        last_step = std::move(last_step)] {
     EXPECT_TRUE(recorder.wait_for(count)) << "the answers did not all come";
@@ -56,8 +57,7 @@ std::jthread finish_after_answers(const trellis::ApplicationHandle& app, const R
 // at once. `granted` are commands pages on localhost may send from "widget".
 class Dispatcher : public ::testing::Test {
  protected:
-  explicit Dispatcher(std::vector<std::string> granted = {})
-      : app_(build(std::move(granted))) {
+  explicit Dispatcher(std::vector<std::string> granted = {}) : app_(build(std::move(granted))) {
     ::unsetenv("BRINDELL_URL");
     trellis::WindowSpec spec;
     spec.label = "widget";
@@ -91,12 +91,21 @@ class Dispatcher : public ::testing::Test {
 };
 
 // Names that are none of the six commands, though each is close to one.
-const std::vector<std::string>& unknown_names() {
-  static const std::vector<std::string> names{
-      "Quit_app", "quit_app ", " quit_app", "quitapp", "QUIT_APP", "widget_menx", "hide_widgeT",
-      "widget_fit_", "open_browse", "open_browser/", std::string("quit\0app", 8), "", "q",
-      "widget_menu_open"};
-  return names;
+std::vector<std::string> unknown_names() {
+  return {"Quit_app",
+          "quit_app ",
+          " quit_app",
+          "quitapp",
+          "QUIT_APP",
+          "widget_menx",
+          "hide_widgeT",
+          "widget_fit_",
+          "open_browse",
+          "open_browser/",
+          std::string("quit\0app", 8),
+          "",
+          "q",
+          "widget_menu_open"};
 }
 
 class UnknownNames : public Dispatcher {
@@ -133,7 +142,7 @@ TEST_F(Dispatcher, AnswersWithTheChannelsErrorForTheFirstValueThatCannotBeObtain
     const char* name;
     std::string command;
     std::variant<Json, trellis::RawBody> arguments;
-    std::string answer;  // A prefix when it ends in ": ".
+    std::string answer;          // A prefix when it ends in ": ".
     std::uint32_t height = 100;  // The widget's height afterwards: 300 when the body ran.
     bool with_window = true;
   };
@@ -163,8 +172,8 @@ TEST_F(Dispatcher, AnswersWithTheChannelsErrorForTheFirstValueThatCannotBeObtain
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(trellis::set_window_size(*widget_, {340, 100}));
-    const auto answer = dispatch(row.command, row.arguments,
-                                 row.with_window ? main_ : std::nullopt);
+    const auto answer =
+        dispatch(row.command, row.arguments, row.with_window ? main_ : std::nullopt);
     if (row.answer.ends_with(": ")) {
       EXPECT_THAT(answer, StartsWith(row.answer));
     } else {
@@ -181,7 +190,6 @@ TEST_F(Dispatcher, HideWidgetHidesTheWidgetAndDropsAFailedHide) {
   app_.desktop->set_failing(Operation::hide_window, true);
   EXPECT_EQ(dispatch("hide_widget", Json::object(), main_), "null") << "a failed hide is dropped";
   app_.desktop->set_failing(Operation::hide_window, false);
-
 }
 
 TEST(HideWidget, WithoutAWidgetAnswersNullAndDoesNothingElse) {
@@ -190,7 +198,8 @@ TEST(HideWidget, WithoutAWidgetAnswersNullAndDoesNothingElse) {
   spec.label = "main";
   const auto main = trellis::build_webview_window(app.handle(), spec).value();
   ReplyRecorder recorder;
-  EXPECT_TRUE(brindell::dispatch_command(make_invocation("hide_widget", Json::object(), main, recorder)));
+  EXPECT_TRUE(
+      brindell::dispatch_command(make_invocation("hide_widget", Json::object(), main, recorder)));
   EXPECT_EQ(recorder.last(), "null");
   EXPECT_TRUE(app.desktop->window("main")->visible);
 }
@@ -211,33 +220,37 @@ TEST(PageCommands, ReachTheDispatcherOnlyFromAGrantedPageAsItsWebViewShowsIt) {
   IsolatedHome home;
   ReplyRecorder recorder;
   std::vector<bool> visible;
-  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              const auto widget = *desktop.window_id("widget");
-              const auto record = [&] { then(desktop, [&] { visible.push_back(desktop.window("widget")->visible); }); };
-              desktop.user_page_command(widget, "http://localhost:5173", "hide_widget",
-                                        Json::object(), recorder.sink());
-              record();
-              desktop.user_show_window(widget);
-              desktop.user_page_command(widget, "https://evil.example/", "hide_widget",
-                                        Json::object(), recorder.sink());
-              record();
-              // The web view still shows the refused page.
-              desktop.user_page_command(widget, std::nullopt, "hide_widget", Json::object(),
-                                        recorder.sink());
-              record();
-              // Refusal comes before the name is looked at.
-              desktop.user_page_command(widget, "http://localhost:5173/", "Hide_widget",
-                                        Json::object(), recorder.sink());
-              record();
-              then(desktop, [&] { trellis::exit_application(app, 0); });
-            }),
+  ASSERT_EQ(run_shell({},
+                      [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                        const auto widget = *desktop.window_id("widget");
+                        const auto record = [&] {
+                          then(desktop,
+                               [&] { visible.push_back(desktop.window("widget")->visible); });
+                        };
+                        desktop.user_page_command(widget, "http://localhost:5173", "hide_widget",
+                                                  Json::object(), recorder.sink());
+                        record();
+                        desktop.user_show_window(widget);
+                        desktop.user_page_command(widget, "https://evil.example/", "hide_widget",
+                                                  Json::object(), recorder.sink());
+                        record();
+                        // The web view still shows the refused page.
+                        desktop.user_page_command(widget, std::nullopt, "hide_widget",
+                                                  Json::object(), recorder.sink());
+                        record();
+                        // Refusal comes before the name is looked at.
+                        desktop.user_page_command(widget, "http://localhost:5173/", "Hide_widget",
+                                                  Json::object(), recorder.sink());
+                        record();
+                        then(desktop, [&] { trellis::exit_application(app, 0); });
+                      }),
             0);
   std::vector<std::string> answers;
   for (const auto& answer : recorder.answers()) answers.push_back(ReplyRecorder::describe(answer));
-  EXPECT_EQ(answers, (std::vector<std::string>{"null",
-                                               "error: Command hide_widget not allowed by ACL",
-                                               "error: Command hide_widget not allowed by ACL",
-                                               "error: Command Hide_widget not allowed by ACL"}));
+  EXPECT_EQ(answers,
+            (std::vector<std::string>{"null", "error: Command hide_widget not allowed by ACL",
+                                      "error: Command hide_widget not allowed by ACL",
+                                      "error: Command Hide_widget not allowed by ACL"}));
   EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true}));
 }
 
@@ -255,12 +268,15 @@ TEST(OpenMain, FromTheMainPageDestroysItOpensTheBrowserAndStillAnswersNull) {
   ReplyRecorder recorder;
   trellis::headless::Snapshot after;
   std::jthread watcher;
-  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              desktop.user_page_command(open_main_window(app), std::nullopt, "open_main",
-                                        Json{{"hash", "/settings?tab=2"}}, recorder.sink());
-              watcher = finish_after_answers(app, recorder, 1, [&] { after = desktop.snapshot(); });
-            }),
-            0);
+  ASSERT_EQ(
+      run_shell({},
+                [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                  desktop.user_page_command(open_main_window(app), std::nullopt, "open_main",
+                                            Json{{"hash", "/settings?tab=2"}}, recorder.sink());
+                  watcher =
+                      finish_after_answers(app, recorder, 1, [&] { after = desktop.snapshot(); });
+                }),
+      0);
   watcher.join();
   EXPECT_EQ(recorder.last(), "null");
   EXPECT_EQ(after.browser_launches,
@@ -276,14 +292,16 @@ TEST(OpenMain, WithoutAUsableHashAnswersTheChannelsErrorAndOpensNothing) {
   std::jthread watcher;
   const std::vector<Json> arguments{Json::object(), Json{{"hash", nullptr}}, Json{{"hash", 7}},
                                     Json{{"hash", Json::object()}}};
-  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              const auto main = open_main_window(app);
-              for (const auto& argument : arguments) {
-                desktop.user_page_command(main, std::nullopt, "open_main", argument, recorder.sink());
-              }
-              watcher = finish_after_answers(app, recorder, arguments.size(),
-                                             [&] { after = desktop.snapshot(); });
-            }),
+  ASSERT_EQ(run_shell({},
+                      [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                        const auto main = open_main_window(app);
+                        for (const auto& argument : arguments) {
+                          desktop.user_page_command(main, std::nullopt, "open_main", argument,
+                                                    recorder.sink());
+                        }
+                        watcher = finish_after_answers(app, recorder, arguments.size(),
+                                                       [&] { after = desktop.snapshot(); });
+                      }),
             0);
   watcher.join();
   std::vector<std::string> answers;
@@ -303,18 +321,21 @@ TEST(QuitApp, AnswersNullOnceTheQuitRoutineHasReturnedAndTheLoopEndsWithZero) {
   IsolatedHome home;
   std::vector<std::string> answers;
   bool saved_before_the_answer = false;
-  EXPECT_EQ(run_shell({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {
-              std::filesystem::remove(home.window_state_file());
-              desktop.user_page_command(
-                  *desktop.window_id("widget"), std::nullopt, "quit_app", Json::object(),
-                  [&](trellis::CommandReply reply) {
-                    answers.push_back(ReplyRecorder::describe(reply));
-                    saved_before_the_answer =
-                        brindell::testing::read_file(home.window_state_file()).find("\"widget\"") !=
-                        std::string::npos;
-                  });
-            }),
-            0);
+  EXPECT_EQ(
+      run_shell(
+          {},
+          [&](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {
+            std::filesystem::remove(home.window_state_file());
+            desktop.user_page_command(
+                *desktop.window_id("widget"), std::nullopt, "quit_app", Json::object(),
+                [&](trellis::CommandReply reply) {
+                  answers.push_back(ReplyRecorder::describe(reply));
+                  saved_before_the_answer =
+                      brindell::testing::read_file(home.window_state_file()).find("\"widget\"") !=
+                      std::string::npos;
+                });
+          }),
+      0);
   EXPECT_EQ(answers, std::vector<std::string>{"null"});
   EXPECT_TRUE(saved_before_the_answer);
 }

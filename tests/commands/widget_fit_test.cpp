@@ -1,3 +1,5 @@
+#include "commands/widget_fit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "commands/dispatch.hpp"
-#include "commands/widget_fit.hpp"
 #include "platform/core/window.hpp"
 #include "tests/platform/ipc/reply_recorder.hpp"
 #include "tests/support/headless_app.hpp"
@@ -26,8 +27,15 @@ Monitor monitor_at(std::int32_t y, std::uint32_t height, double scale = 1.0) {
 
 TEST(FittedHeight, LimitsTo200Through760AndRoundsHalvesAwayFromZero) {
   const std::vector<std::pair<double, double>> cases{
-      {150, 200}, {-5, 200}, {1000, 760}, {200.4, 200}, {399.5, 400}, {200.5, 201}, {400.49, 400},
-      {759.6, 760}, {-std::numeric_limits<double>::infinity(), 200},
+      {150, 200},
+      {-5, 200},
+      {1000, 760},
+      {200.4, 200},
+      {399.5, 400},
+      {200.5, 201},
+      {400.49, 400},
+      {759.6, 760},
+      {-std::numeric_limits<double>::infinity(), 200},
       {std::numeric_limits<double>::infinity(), 760}};
   for (const auto& [requested, fitted] : cases) {
     EXPECT_EQ(brindell::fitted_height(requested), fitted) << requested;
@@ -44,10 +52,8 @@ TEST(TargetHeight, ScalesRoundsAndSaturatesTo32Bits) {
       {401, 1.25, 501},  // 501.25
       {401, 1.5, 602},   // 601.5, away from zero
       {203, 1.5, 305},   // 304.5, away from zero, not to the even neighbour
-      {401, std::nullopt, 401},
-      {760, 1e10, kInt32Max},
-      {760, -1e10, kInt32Min},
-      {760, std::numeric_limits<double>::quiet_NaN(), 0},
+      {401, std::nullopt, 401}, {760, 1e10, kInt32Max},
+      {760, -1e10, kInt32Min},  {760, std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(brindell::target_height(row.fitted, row.scale), row.target)
@@ -68,11 +74,13 @@ TEST(PositionOnMonitor, MovesUpToTheBottomButNeverAboveTheTopEvenAtThe32BitEdges
       {"taller than the monitor", {7, 900}, 1200, monitor_at(0, 1080), 0},
       {"ends exactly at the bottom", {7, 680}, 400, monitor_at(0, 1080), std::nullopt},
       {"monitor above the origin", {7, -100}, 400, monitor_at(-1080, 1080), -400},
-      {"bottom beyond 32 bits", {7, 2147483000}, kInt32Max, monitor_at(2147483000, 4000000000U),
+      {"bottom beyond 32 bits",
+       {7, 2147483000},
+       kInt32Max,
+       monitor_at(2147483000, 4000000000U),
        std::nullopt},
       {"sum beyond 32 bits", {7, 2147483600}, 1000, monitor_at(2147483000, 600), 2147483000},
-      {"top at the lowest value", {7, kInt32Max}, kInt32Max, monitor_at(kInt32Min, 100),
-       kInt32Min},
+      {"top at the lowest value", {7, kInt32Max}, kInt32Max, monitor_at(kInt32Min, 100), kInt32Min},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -121,7 +129,8 @@ TEST_F(WidgetFit, SizesMovesAndFocusesTheWidgetAsTheQueriesAllow) {
     double scale = 1.0;
     std::optional<Monitor> monitor = monitor_at(0, 1080);
     PhysicalPosition at{40, 900};
-    std::optional<double> current = std::nullopt;  // Logical height the widget has before; 100 otherwise.
+    // The widget's logical height before the call; 100 when not given.
+    std::optional<double> current = std::nullopt;
     trellis::Json arguments;
     std::optional<Operation> failing = std::nullopt;
     std::uint32_t height = 0;  // The client area's physical height afterwards.
@@ -130,39 +139,103 @@ TEST_F(WidgetFit, SizesMovesAndFocusesTheWidgetAsTheQueriesAllow) {
     bool focused = false;
   };
   const std::vector<Case> cases{
-      {.name = "moved up to end at the bottom", .arguments = {{"height", 400}}, .height = 400, .y = 680},
-      {.name = "below the least height", .at = {40, 0}, .arguments = {{"height", 150}}, .height = 200, .y = 0},
-      {.name = "a negative height", .at = {40, 0}, .arguments = {{"height", -5}}, .height = 200, .y = 0},
-      {.name = "above the greatest height", .at = {40, 0}, .arguments = {{"height", 1000}}, .height = 760, .y = 0},
-      {.name = "a fraction rounds down", .at = {40, 0}, .arguments = {{"height", 200.4}}, .height = 200, .y = 0},
-      {.name = "a half rounds up", .at = {40, 0}, .arguments = {{"height", 399.5}}, .height = 400, .y = 0},
-      {.name = "scale 1.25", .scale = 1.25, .arguments = {{"height", 401}}, .height = 501, .y = 579},
+      {.name = "moved up to end at the bottom",
+       .arguments = {{"height", 400}},
+       .height = 400,
+       .y = 680},
+      {.name = "below the least height",
+       .at = {40, 0},
+       .arguments = {{"height", 150}},
+       .height = 200,
+       .y = 0},
+      {.name = "a negative height",
+       .at = {40, 0},
+       .arguments = {{"height", -5}},
+       .height = 200,
+       .y = 0},
+      {.name = "above the greatest height",
+       .at = {40, 0},
+       .arguments = {{"height", 1000}},
+       .height = 760,
+       .y = 0},
+      {.name = "a fraction rounds down",
+       .at = {40, 0},
+       .arguments = {{"height", 200.4}},
+       .height = 200,
+       .y = 0},
+      {.name = "a half rounds up",
+       .at = {40, 0},
+       .arguments = {{"height", 399.5}},
+       .height = 400,
+       .y = 0},
+      {.name = "scale 1.25",
+       .scale = 1.25,
+       .arguments = {{"height", 401}},
+       .height = 501,
+       .y = 579},
       {.name = "scale 1.5", .scale = 1.5, .arguments = {{"height", 401}}, .height = 602, .y = 478},
-      {.name = "taller than the monitor stops at its top", .scale = 2, .arguments = {{"height", 600}},
-       .height = 1200, .y = 0},
-      {.name = "ending exactly at the bottom stays", .at = {40, 680}, .arguments = {{"height", 400}},
-       .height = 400, .y = 680},
+      {.name = "taller than the monitor stops at its top",
+       .scale = 2,
+       .arguments = {{"height", 600}},
+       .height = 1200,
+       .y = 0},
+      {.name = "ending exactly at the bottom stays",
+       .at = {40, 680},
+       .arguments = {{"height", 400}},
+       .height = 400,
+       .y = 680},
       {.name = "the monitor's full height counts",
        .monitor = Monitor{"bar", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1000}, 1.0},
-       .at = {40, 600}, .arguments = {{"height", 480}}, .height = 480, .y = 600},
-      {.name = "an unchanged height is neither resized nor moved, but focused", .current = 400,
-       .arguments = {{"height", 400}, {"focus", true}}, .height = 400, .y = 900, .focusable = true,
+       .at = {40, 600},
+       .arguments = {{"height", 480}},
+       .height = 480,
+       .y = 600},
+      {.name = "an unchanged height is neither resized nor moved, but focused",
+       .current = 400,
+       .arguments = {{"height", 400}, {"focus", true}},
+       .height = 400,
+       .y = 900,
+       .focusable = true,
        .focused = true},
-      {.name = "failing scale query: the target is the fitted height", .scale = 2,
-       .arguments = {{"height", 300}}, .failing = Operation::window_scale_factor, .height = 600,
+      {.name = "failing scale query: the target is the fitted height",
+       .scale = 2,
+       .arguments = {{"height", 300}},
+       .failing = Operation::window_scale_factor,
+       .height = 600,
        .y = 780},
-      {.name = "failing size query: the size is always set", .current = 400,
-       .arguments = {{"height", 400}}, .failing = Operation::window_inner_size, .height = 400, .y = 680},
-      {.name = "failing resize: still kept on the monitor", .current = 300,
-       .arguments = {{"height", 400}}, .failing = Operation::set_window_size, .height = 300, .y = 680},
-      {.name = "failing position query: not moved", .arguments = {{"height", 400}},
-       .failing = Operation::window_outer_position, .height = 400, .y = 900},
-      {.name = "failing monitor query: not moved", .arguments = {{"height", 400}},
-       .failing = Operation::current_monitor, .height = 400, .y = 900},
-      {.name = "no monitor: not moved", .monitor = std::nullopt, .arguments = {{"height", 400}},
-       .height = 400, .y = 900},
-      {.name = "failing move and focus are dropped", .arguments = {{"height", 400}, {"focus", true}},
-       .failing = Operation::set_window_position, .height = 400, .y = 900, .focusable = true,
+      {.name = "failing size query: the size is always set",
+       .current = 400,
+       .arguments = {{"height", 400}},
+       .failing = Operation::window_inner_size,
+       .height = 400,
+       .y = 680},
+      {.name = "failing resize: still kept on the monitor",
+       .current = 300,
+       .arguments = {{"height", 400}},
+       .failing = Operation::set_window_size,
+       .height = 300,
+       .y = 680},
+      {.name = "failing position query: not moved",
+       .arguments = {{"height", 400}},
+       .failing = Operation::window_outer_position,
+       .height = 400,
+       .y = 900},
+      {.name = "failing monitor query: not moved",
+       .arguments = {{"height", 400}},
+       .failing = Operation::current_monitor,
+       .height = 400,
+       .y = 900},
+      {.name = "no monitor: not moved",
+       .monitor = std::nullopt,
+       .arguments = {{"height", 400}},
+       .height = 400,
+       .y = 900},
+      {.name = "failing move and focus are dropped",
+       .arguments = {{"height", 400}, {"focus", true}},
+       .failing = Operation::set_window_position,
+       .height = 400,
+       .y = 900,
+       .focusable = true,
        .focused = true},
   };
   for (const auto& row : cases) {
@@ -197,7 +270,8 @@ TEST_F(WidgetFit, FocusFalseTakesTheFocusAwayWithoutGivingItElsewhere) {
 
   // Not given, or null, leaves focusability and focus as they were.
   ASSERT_TRUE(trellis::focus_window(*main_));
-  for (const auto& arguments : {trellis::Json{{"height", 500}}, trellis::Json{{"height", 600}, {"focus", nullptr}}}) {
+  for (const auto& arguments :
+       {trellis::Json{{"height", 500}}, trellis::Json{{"height", 600}, {"focus", nullptr}}}) {
     EXPECT_EQ(fit(arguments), "null");
     EXPECT_FALSE(app_.desktop->window("widget")->focusable);
     EXPECT_TRUE(app_.desktop->window("main")->focused);

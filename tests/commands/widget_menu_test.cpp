@@ -1,13 +1,15 @@
+#include "commands/widget_menu.hpp"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "platform/core/window.hpp"
 #include "tests/platform/ipc/reply_recorder.hpp"
 #include "tests/shell/shell_fixture.hpp"
+#include "tests/support/headless_app.hpp"
 
 namespace {
 
@@ -47,21 +49,22 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
   trellis::headless::Snapshot seen;
   trellis::WindowId widget = 0;
   trellis::WindowId main = 0;
-  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              trellis::WindowSpec spec;
-              spec.label = "main";
-              spec.url = "https://app.brindell.example/";
-              main = trellis::build_webview_window(app, spec).value().id();
-              widget = *desktop.window_id("widget");
-              desktop.user_page_command(widget, std::nullopt, "widget_menu", trellis::Json::object(),
-                                        recorder.sink());
-              desktop.user_page_command(main, std::nullopt, "widget_menu", trellis::Json::object(),
-                                        recorder.sink());
-              then(desktop, [&] {
-                seen = desktop.snapshot();
-                trellis::exit_application(app, 0);
-              });
-            }),
+  ASSERT_EQ(run_shell({},
+                      [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                        trellis::WindowSpec spec;
+                        spec.label = "main";
+                        spec.url = "https://app.brindell.example/";
+                        main = trellis::build_webview_window(app, spec).value().id();
+                        widget = *desktop.window_id("widget");
+                        desktop.user_page_command(widget, std::nullopt, "widget_menu",
+                                                  trellis::Json::object(), recorder.sink());
+                        desktop.user_page_command(main, std::nullopt, "widget_menu",
+                                                  trellis::Json::object(), recorder.sink());
+                        then(desktop, [&] {
+                          seen = desktop.snapshot();
+                          trellis::exit_application(app, 0);
+                        });
+                      }),
             0);
   ASSERT_EQ(recorder.answers().size(), 2U);
   for (const auto& answer : recorder.answers()) {
@@ -88,25 +91,26 @@ TEST(WidgetMenu, AFailingStepIsTheAnswerAndShowsNoMenu) {
   IsolatedHome home;
   trellis::testing::ReplyRecorder recorder;
   std::vector<std::size_t> popups;
-  ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              const auto widget = *desktop.window_id("widget");
-              for (const auto step : steps) {
-                then(desktop, [&desktop, step] { desktop.set_failing(step, true); });
-                desktop.user_page_command(widget, std::nullopt, "widget_menu",
-                                          trellis::Json::object(), recorder.sink());
-                then(desktop, [&desktop, &popups, step] {
-                  desktop.set_failing(step, false);
-                  popups.push_back(desktop.snapshot().popups.size());
-                });
-              }
-              // A failed call leaves nothing behind.
-              desktop.user_page_command(widget, std::nullopt, "widget_menu", trellis::Json::object(),
-                                        recorder.sink());
-              then(desktop, [&] {
-                popups.push_back(desktop.snapshot().popups.size());
-                trellis::exit_application(app, 0);
-              });
-            }),
+  ASSERT_EQ(run_shell({},
+                      [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                        const auto widget = *desktop.window_id("widget");
+                        for (const auto step : steps) {
+                          then(desktop, [&desktop, step] { desktop.set_failing(step, true); });
+                          desktop.user_page_command(widget, std::nullopt, "widget_menu",
+                                                    trellis::Json::object(), recorder.sink());
+                          then(desktop, [&desktop, &popups, step] {
+                            desktop.set_failing(step, false);
+                            popups.push_back(desktop.snapshot().popups.size());
+                          });
+                        }
+                        // A failed call leaves nothing behind.
+                        desktop.user_page_command(widget, std::nullopt, "widget_menu",
+                                                  trellis::Json::object(), recorder.sink());
+                        then(desktop, [&] {
+                          popups.push_back(desktop.snapshot().popups.size());
+                          trellis::exit_application(app, 0);
+                        });
+                      }),
             0);
   const auto answers = recorder.answers();
   ASSERT_EQ(answers.size(), steps.size() + 1);
@@ -116,6 +120,28 @@ TEST(WidgetMenu, AFailingStepIsTheAnswerAndShowsNoMenu) {
   }
   EXPECT_EQ(trellis::testing::ReplyRecorder::describe(answers.back()), "null");
   EXPECT_EQ(popups, (std::vector<std::size_t>{0, 0, 0, 0, 1}));
+}
+
+TEST(WidgetMenu, TheVersionLineCarriesAPreReleasePart) {
+  auto context = brindell::testing::minimal_context();
+  context.package.version = *trellis::parse_version("1.2.3-beta.1");
+  auto headless = brindell::testing::build_headless_app(trellis::create_application_builder(),
+                                                        std::move(context));
+  std::optional<std::string> error = "not run";
+  std::vector<trellis::headless::Popup> popups;
+  const int code = trellis::run_until_exit(
+      std::move(headless.app), [&](const trellis::ApplicationHandle& app, trellis::RunEvent event) {
+        if (event != trellis::RunEvent::ready) return;
+        trellis::WindowSpec spec;
+        spec.label = "widget";
+        error = brindell::widget_menu(app, trellis::build_webview_window(app, spec).value());
+        popups = headless.desktop->snapshot().popups;
+        trellis::exit_application(app, 0);
+      });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(error, std::nullopt);
+  ASSERT_EQ(popups.size(), 1U);
+  EXPECT_EQ(entries_of(popups[0].menu).front(), "version \"Brindell 1.2.3-beta.1\" disabled");
 }
 
 }  // namespace

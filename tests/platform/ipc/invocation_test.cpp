@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/ipc/invocation.hpp"
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 #include <type_traits>
 
-#include <fmt/format.h>
-
-#include "platform/ipc/invocation.hpp"
 #include "tests/platform/ipc/reply_recorder.hpp"
 
 namespace trellis {
@@ -43,7 +43,7 @@ TEST(ReplySlotDeathTest, ASecondAnswerAbortsLoudly) {
       "command quit_app was answered twice");
 }
 
-TEST(ReplySlotDeathTest, RacingAnswersFromTwoThreadsStillAbort) {
+TEST(ReplySlotDeathTest, ASecondAnswerFromAnotherThreadAbortsToo) {
   EXPECT_DEATH(
       {
         ReplySlot slot("open_main", [](CommandReply) {});

@@ -1,13 +1,13 @@
+#include "platform/ipc/route.hpp"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "platform/core/window.hpp"
-#include "platform/ipc/route.hpp"
 #include "tests/platform/ipc/grant_tables.hpp"
 #include "tests/platform/ipc/reply_recorder.hpp"
 #include "tests/support/headless_app.hpp"
@@ -45,8 +45,12 @@ class PageCommandRoute : public ::testing::Test {
   brindell::testing::HeadlessApp build() {
     auto builder = create_application_builder();
     builder.set_command_handler([log = log_](CommandInvocation invocation) {
-      Seen seen{invocation.name, std::get<Json>(invocation.arguments), invocation.webview_label,
-                invocation.window ? invocation.window->label() : "", 0, {}};
+      Seen seen{invocation.name,
+                std::get<Json>(invocation.arguments),
+                invocation.webview_label,
+                invocation.window ? invocation.window->label() : "",
+                0,
+                {}};
       if (invocation.window) seen.window = invocation.window->id();
       if (invocation.matched_entries) {
         for (const auto& entry : *invocation.matched_entries) {
@@ -122,7 +126,8 @@ TEST_F(PageCommandRoute, RefusesBeforeAnyHandlerWithTheCommandAsSent) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(send(row.window, row.command), fmt::format("error: Command {} not allowed by ACL", row.command));
+    EXPECT_EQ(send(row.window, row.command),
+              fmt::format("error: Command {} not allowed by ACL", row.command));
   }
   app_.desktop->set_failing(headless::Operation::page_url, true);
   EXPECT_EQ(send(widget_, "hide_widget"), "error: Command hide_widget not allowed by ACL")
@@ -137,7 +142,8 @@ TEST_F(PageCommandRoute, ADeclinedCommandIsAnsweredNotFoundOnceAndOnlyThen) {
   EXPECT_EQ(send(widget_, "widget_menx"), "error: handled")
       << "a handler's own answer is never followed by a second one";
   log_->handling = Handling::keep_unanswered;
-  EXPECT_EQ(send(widget_, "hide_widget"), "error: Command hide_widget was dropped without an answer");
+  EXPECT_EQ(send(widget_, "hide_widget"),
+            "error: Command hide_widget was dropped without an answer");
   EXPECT_EQ(log_->seen.size(), 3U);
 }
 
