@@ -1,13 +1,12 @@
 #include "shell/setup.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 #include "commands/base_url.hpp"
 #include "links/link_intake.hpp"
 #include "links/link_log.hpp"
 #include "links/open_url.hpp"
+#include "platform/core/process.hpp"
 #include "platform/core/window.hpp"
 #include "platform/services/deep_link/deep_link.hpp"
 #include "platform/services/window_state/window_state.hpp"
@@ -44,10 +43,15 @@ void wire_incoming_links(const trellis::ApplicationHandle& app) {
 }  // namespace
 
 trellis::Status setup_application(const trellis::ApplicationHandle& app) {
-  // 1. The widget address must be a URL, or nothing is created.
+  // 1. The widget address must be a URL, or nothing is created. This message
+  // stands alone on standard error, so start-up ends here rather than through
+  // the platform's report of a failed setup.
   const std::string address = web_app_base_url() + "/widget";
   auto url = trellis::url::parse_url(address);
-  if (!url) return trellis::fail(fmt::format("BRINDELL_URL is not a valid URL: {}", url.error().reason));
+  if (!url) {
+    trellis::write_to_stderr(fmt::format("BRINDELL_URL is not a valid URL: {}", url.error().reason));
+    trellis::end_process(101);
+  }
 
   // 2. The widget window.
   auto widget = trellis::build_webview_window(app, widget_window_spec(url->href()));

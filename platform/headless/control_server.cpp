@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -58,22 +59,66 @@ Json on_loop(HeadlessDesktop& desktop, std::function<Json(DesktopSink&)> action)
   }
 }
 
+// An optional integer member that must fit `T`; `fallback` when absent.
+template <class T>
+std::optional<T> integer_member(const Json& object, const char* key, T fallback) {
+  if (!object.contains(key)) return fallback;
+  const Json& value = object[key];
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (std::in_range<T>(n)) return static_cast<T>(n);
+  } else if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (std::in_range<T>(n)) return static_cast<T>(n);
+  }
+  return std::nullopt;
+}
+
+// An optional string member; `fallback` when absent.
+std::optional<std::string> string_member(const Json& object, const char* key, std::string fallback) {
+  if (!object.contains(key)) return fallback;
+  if (!object[key].is_string()) return std::nullopt;
+  return object[key].get<std::string>();
+}
+
+Result<Monitor> monitor_from(const Json& m) {
+  if (!m.is_object()) return fail("each monitor is an object");
+  Monitor monitor;
+  auto name = string_member(m, "name", "monitor");
+  auto x = integer_member<std::int32_t>(m, "x", 0);
+  auto y = integer_member<std::int32_t>(m, "y", 0);
+  auto width = integer_member<std::uint32_t>(m, "width", 1920);
+  auto height = integer_member<std::uint32_t>(m, "height", 1080);
+  const bool scale_ok = !m.contains("scale_factor") || m["scale_factor"].is_number();
+  if (!name || !x || !y || !width || !height || !scale_ok) {
+    return fail("a monitor has a string name, 32-bit integers x, y, width and height and a number scale_factor");
+  }
+  monitor.name = std::move(*name);
+  monitor.position = {*x, *y};
+  monitor.size = {*width, *height};
+  monitor.work_area_position = monitor.position;
+  monitor.work_area_size = monitor.size;
+  monitor.scale_factor = m.contains("scale_factor") ? m["scale_factor"].get<double>() : 1.0;
+  return monitor;
+}
+
 std::optional<TrayEvent> tray_event_from(const Json& request) {
   TrayEvent event;
-  const auto kind = request.value("kind", std::string("click"));
-  if (kind == "click") {
+  const auto kind = string_member(request, "kind", "click");
+  const auto button = string_member(request, "button", "left");
+  if (!kind || !button) return std::nullopt;
+  if (*kind == "click") {
     event.kind = TrayEventKind::click;
-  } else if (kind == "double_click") {
+  } else if (*kind == "double_click") {
     event.kind = TrayEventKind::double_click;
   } else {
     return std::nullopt;
   }
-  const auto button = request.value("button", std::string("left"));
-  if (button == "left") {
+  if (*button == "left") {
     event.button = MouseButton::left;
-  } else if (button == "right") {
+  } else if (*button == "right") {
     event.button = MouseButton::right;
-  } else if (button == "middle") {
+  } else if (*button == "middle") {
     event.button = MouseButton::middle;
   } else {
     return std::nullopt;
@@ -91,7 +136,8 @@ Json describe_state(const HeadlessDesktop& desktop) {
     for (const auto& event : window.events) {
       events.push_back(Json{{"name", event.name}, {"payload", event.payload}});
     }
-    double scale = 1.0;
+    // As the desktop answers it: the monitor under the window, else the primary.
+    double scale = snap.primary_monitor ? snap.monitors[*snap.primary_monitor].scale_factor : 1.0;
     for (const auto& monitor : snap.monitors) {
       const auto& p = window.outer_position;
       if (p.x >= monitor.position.x && p.y >= monitor.position.y &&
@@ -161,18 +207,19 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     }
     std::vector<Monitor> monitors;
     for (const auto& m : request["monitors"]) {
-      Monitor monitor;
-      monitor.name = m.value("name", std::string("monitor"));
-      monitor.position = {m.value("x", 0), m.value("y", 0)};
-      monitor.size = {m.value("width", 1920u), m.value("height", 1080u)};
-      monitor.work_area_position = monitor.position;
-      monitor.work_area_size = monitor.size;
-      monitor.scale_factor = m.value("scale_factor", 1.0);
-      monitors.push_back(std::move(monitor));
+      auto monitor = monitor_from(m);
+      if (!monitor) return error_answer(monitor.error().message);
+      monitors.push_back(std::move(*monitor));
     }
-    const bool none = monitors.empty();
-    desktop.set_monitors(std::move(monitors),
-                         none ? std::nullopt : std::optional<std::size_t>(request.value("primary", 0u)));
+    std::optional<std::size_t> primary;
+    if (!monitors.empty()) {
+      const auto index = integer_member<std::size_t>(request, "primary", 0);
+      if (!index || *index >= monitors.size()) {
+        return error_answer("monitors needs \"primary\" to be the index of one of them");
+      }
+      primary = *index;
+    }
+    desktop.set_monitors(std::move(monitors), primary);
     return Json{{"ok", true}};
   }
   if (op == "move" || op == "show" || op == "hide" || op == "close") {
@@ -182,11 +229,12 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     const auto id = desktop.window_id(request["label"].get<std::string>());
     if (!id) return error_answer("no such window");
     if (op == "move") {
-      if (!request.contains("x") || !request["x"].is_number_integer() || !request.contains("y") ||
-          !request["y"].is_number_integer()) {
-        return error_answer("move needs integers x and y");
+      const auto x = integer_member<std::int32_t>(request, "x", 0);
+      const auto y = integer_member<std::int32_t>(request, "y", 0);
+      if (!request.contains("x") || !request.contains("y") || !x || !y) {
+        return error_answer("move needs 32-bit integers x and y");
       }
-      desktop.user_move_window(*id, {request["x"].get<std::int32_t>(), request["y"].get<std::int32_t>()});
+      desktop.user_move_window(*id, {*x, *y});
     } else if (op == "show") {
       desktop.user_show_window(*id);
     } else if (op == "hide") {
@@ -199,8 +247,11 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
   }
   if (op == "tray") {
     auto event = tray_event_from(request);
-    if (!event) return error_answer("tray needs kind click|double_click and button left|right|middle");
-    event->tray_id = request.value("id", std::string("tray"));
+    auto tray_id = string_member(request, "id", "tray");
+    if (!event || !tray_id) {
+      return error_answer("tray needs kind click|double_click, button left|right|middle and a string id");
+    }
+    event->tray_id = std::move(*tray_id);
     desktop.user_tray_event(std::move(*event));
     return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
   }
@@ -211,8 +262,11 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     }
     const auto id = desktop.window_id(request["label"].get<std::string>());
     if (!id) return error_answer("no such window");
+    if (request.contains("url") && !request["url"].is_string()) {
+      return error_answer("page_command takes the page's \"url\" as a string");
+    }
     std::optional<std::string> url;
-    if (request.contains("url") && request["url"].is_string()) url = request["url"].get<std::string>();
+    if (request.contains("url")) url = request["url"].get<std::string>();
     auto promise = std::make_shared<std::promise<Json>>();
     auto answer = promise->get_future();
     desktop.user_page_command(*id, std::move(url), request["cmd"].get<std::string>(),

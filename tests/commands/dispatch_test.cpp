@@ -24,6 +24,7 @@ namespace {
 
 using brindell::testing::IsolatedHome;
 using brindell::testing::run_shell;
+using brindell::testing::then;
 using ::testing::StartsWith;
 using trellis::Json;
 using trellis::headless::HeadlessDesktop;
@@ -31,10 +32,6 @@ using trellis::headless::Operation;
 using trellis::testing::make_invocation;
 using trellis::testing::ReplyRecorder;
 
-// Queues `step` on the simulated desktop after what is already queued.
-void then(HeadlessDesktop& desktop, std::function<void()> step) {
-  desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
-}
 
 // Waits off the event loop until `count` answers have come (or the deadline
 // has passed), then runs `last_step` on the loop after every task queued until

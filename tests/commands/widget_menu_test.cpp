@@ -15,13 +15,10 @@ namespace {
 
 using brindell::testing::IsolatedHome;
 using brindell::testing::run_shell;
+using brindell::testing::then;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
-// Queues `step` on the simulated desktop after what is already queued.
-void then(HeadlessDesktop& desktop, std::function<void()> step) {
-  desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
-}
 
 // A menu entry as text: "-" for a separator, otherwise id, text, and the
 // marks "disabled" and the accelerator when present.

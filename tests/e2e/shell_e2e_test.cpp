@@ -96,8 +96,49 @@ TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {
   env["BRINDELL_URL"] = "";
   ChildProcess program(brindell::testing::brindell_binary(), {}, env, dir.path());
   EXPECT_EQ(program.wait(20s), 101);
-  EXPECT_NE(program.standard_error().find("BRINDELL_URL is not a valid URL"), std::string::npos)
-      << program.standard_error();
+  EXPECT_EQ(program.standard_error(), "BRINDELL_URL is not a valid URL: relative URL without a base\n");
 }
 
 }  // namespace
+
+namespace {
+
+// The hover events the widget's page has received, as payload texts.
+std::vector<std::string> hover_payloads(const Json& state) {
+  std::vector<std::string> out;
+  for (const auto& event : state["windows"]["widget"]["events"]) {
+    if (event["name"] == "widget-hover") out.push_back(event["payload"].get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(RunningProgram, TheWidgetPageHearsTheCursorEnterAndLeave) {
+  start();
+  // On a first run the widget stays where the simulated desktop puts a new window.
+  ASSERT_EQ(state()["windows"]["widget"]["outer_position"], Json::array({64, 64}));
+  EXPECT_EQ(request(Json{{"op", "cursor"}, {"x", 104}, {"y", 124}})["ok"], true);
+  auto entered = brindell::testing::wait_for_state(
+      control(), [](const Json& s) { return !hover_payloads(s).empty(); });
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(hover_payloads(*entered).front(), R"({"inside":true,"x":40,"y":60})");
+
+  EXPECT_EQ(request(Json{{"op", "cursor"}, {"x", 10}, {"y", 20}})["ok"], true);
+  auto left = brindell::testing::wait_for_state(
+      control(), [](const Json& s) { return hover_payloads(s).size() >= 2; });
+  ASSERT_TRUE(left);
+  EXPECT_EQ(hover_payloads(*left).back(), R"({"inside":false,"x":-54,"y":-44})");
+}
+
+TEST_F(RunningProgram, HidingShowingAndClosingTheWidget) {
+  start();
+  EXPECT_EQ(request(Json{{"op", "hide"}, {"label", "widget"}})["ok"], true);
+  EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
+  EXPECT_EQ(request(Json{{"op", "show"}, {"label", "widget"}})["ok"], true);
+  EXPECT_EQ(state()["windows"]["widget"]["visible"], true);
+  // Closing the widget is the quit routine's road.
+  (void)request(Json{{"op", "close"}, {"label", "widget"}});
+  EXPECT_EQ(program_->wait(20s), 0) << program_->standard_error();
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "config" / "com.brindell.desktop" / ".window-state.json"));
+}

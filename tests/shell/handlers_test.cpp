@@ -7,13 +7,10 @@ namespace {
 
 using brindell::testing::IsolatedHome;
 using brindell::testing::run_shell;
+using brindell::testing::then;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
-// Queues `then` on the simulated desktop after what is already queued.
-void then(HeadlessDesktop& desktop, std::function<void()> step) {
-  desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
-}
 
 TEST(MenuEvents, ToggleHidesAVisibleWidgetAndShowsAHiddenOneWithoutFocus) {
   IsolatedHome home;
@@ -94,11 +91,12 @@ TEST(WindowEvents, MovingTheWidgetSavesItsPositionAndOtherWindowsSaveNothing) {
 TEST(WindowEvents, ClosingTheWidgetQuitsWithoutDestroyingIt) {
   IsolatedHome home;
   bool widget_still_there = false;
-  EXPECT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+  brindell::testing::ShellOptions options;
+  options.after_exit = [&](HeadlessDesktop& desktop) { widget_still_there = desktop.window("widget").has_value(); };
+  EXPECT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
               desktop.user_close_window(*desktop.window_id("widget"));
               // Runs only if the quit routine did not end the loop first.
               then(desktop, [&] { trellis::exit_application(app, 5); });
-              widget_still_there = true;
             }),
             0);
   EXPECT_TRUE(widget_still_there);

@@ -2,7 +2,10 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "platform/core/application.hpp"
+#include "platform/core/process.hpp"
 #include "platform/core/window.hpp"
 #include "tests/shell/shell_fixture.hpp"
 
@@ -53,20 +56,40 @@ TEST(Setup, WidgetAddressFollowsBrindellUrlWithoutTrailingSlashes) {
   EXPECT_EQ(url, "http://localhost:5173/widget");
 }
 
-TEST(Setup, AnAddressThatDoesNotParseEndsStartUpBeforeAnythingIsCreated) {
-  for (const char* value : {"", "not a url", "http://exa mple.com"}) {
-    SCOPED_TRACE(value);
-    IsolatedHome home;
-    ::setenv("BRINDELL_URL", value, 1);
-    bool ran = false;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run_shell({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop&) { ran = true; }),
-              101);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(ran);
-    EXPECT_NE(err.find("BRINDELL_URL is not a valid URL: "), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(home.log_file())) << "no start line";
+TEST(SetupDeathTest, AnAddressThatDoesNotParseEndsStartUpBeforeAnythingIsCreated) {
+  struct Case {
+    const char* value;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", "relative URL without a base"}, Case{"not a url", "relative URL without a base"},
+                        Case{"http://exa mple.com", "invalid host: forbidden code point"}}) {
+    SCOPED_TRACE(c.value);
+    // The message stands alone: no platform prefix, no other line.
+    EXPECT_EXIT(
+        {
+          IsolatedHome home;
+          ::setenv("BRINDELL_URL", c.value, 1);
+          (void)run_shell({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop&) {
+            trellis::write_to_stderr("setup returned");
+          });
+          trellis::write_to_stderr("start-up went on");
+          trellis::end_process(9);
+        },
+        testing::ExitedWithCode(101), fmt::format("^BRINDELL_URL is not a valid URL: {}\n$", c.message));
   }
+}
+
+TEST(Setup, AnAddressThatDoesNotParseLeavesNoStartLine) {
+  IsolatedHome home;
+  const auto log = home.log_file();
+  EXPECT_EXIT(
+      {
+        ::setenv("BRINDELL_URL", "", 1);
+        (void)run_shell({}, [](const trellis::ApplicationHandle&, HeadlessDesktop&) {});
+        trellis::end_process(9);
+      },
+      testing::ExitedWithCode(101), "");
+  EXPECT_FALSE(std::filesystem::exists(log)) << "no start line";
 }
 
 struct PlacementCase {
@@ -163,18 +186,22 @@ TEST(Setup, FailingTrayOrWindowCreationEndsStartUp) {
 TEST(Setup, AFailedSchemeRegistrationOrMoveIsDropped) {
   IsolatedHome home;
   ::unsetenv("BRINDELL_URL");
+  // A malformed saved state makes the restore fail, so the default placement moves the window.
+  std::filesystem::create_directories(home.config_dir());
+  std::ofstream(home.window_state_file()) << "{\"widget\": ";
   brindell::testing::ShellOptions options;
   options.prepare = [](HeadlessDesktop& desktop) {
     desktop.set_failing(Operation::register_url_scheme, true);
     desktop.set_failing(Operation::set_window_position, true);
   };
-  bool ran = false;
-  EXPECT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop&) {
-              ran = true;
+  std::optional<trellis::headless::SimulatedWindow> widget;
+  EXPECT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+              widget = desktop.window("widget");
               quit_now(app);
             }),
             0);
-  EXPECT_TRUE(ran);
+  ASSERT_TRUE(widget) << "setup went on to the end";
+  EXPECT_EQ(widget->outer_position, (trellis::PhysicalPosition{64, 64})) << "where the system put it";
 }
 
 }  // namespace

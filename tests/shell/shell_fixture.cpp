@@ -60,6 +60,7 @@ int run_shell(const ShellOptions& options,
   return trellis::run_until_exit(
       std::move(*app), [&](const trellis::ApplicationHandle& handle, trellis::RunEvent event) {
         if (event == trellis::RunEvent::ready && after_setup) after_setup(handle, *simulated);
+        if (event == trellis::RunEvent::exited && options.after_exit) options.after_exit(*simulated);
       });
 }
 

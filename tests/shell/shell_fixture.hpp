@@ -32,6 +32,9 @@ class IsolatedHome {
 struct ShellOptions {
   // Runs on the test thread before the application is built.
   std::function<void(trellis::headless::HeadlessDesktop&)> prepare;
+  // Runs on the event-loop thread once the loop has ended, before the desktop
+  // is taken down.
+  std::function<void(trellis::headless::HeadlessDesktop&)> after_exit;
   // Replaces the update service, for the quit routine's update road.
   std::shared_ptr<trellis::UpdateService> update_service;
 };
@@ -43,6 +46,12 @@ struct ShellOptions {
 int run_shell(const ShellOptions& options,
               const std::function<void(const trellis::ApplicationHandle&,
                                        trellis::headless::HeadlessDesktop&)>& after_setup);
+
+// Queues `step` on the simulated desktop after what is already queued, so it
+// sees the outcome of every event raised before it.
+inline void then(trellis::headless::HeadlessDesktop& desktop, std::function<void()> step) {
+  desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
+}
 
 // Reads a whole file; empty when it does not exist.
 [[nodiscard]] std::string read_file(const std::filesystem::path& path);

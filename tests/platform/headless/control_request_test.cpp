@@ -1,0 +1,81 @@
+// Requests that the control socket answers without the event loop.
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/control_server.hpp"
+#include "platform/headless/headless_desktop.hpp"
+
+namespace {
+
+using trellis::Json;
+using trellis::headless::answer_control_request;
+using trellis::headless::HeadlessDesktop;
+
+TEST(ControlRequest, MalformedRequestsGetAnErrorAnswerAndChangeNothing) {
+  struct Case {
+    const char* name;
+    const char* request;
+  };
+  const Case cases[] = {
+      {"not an object", R"([1, 2])"},
+      {"no op", R"({})"},
+      {"op not a string", R"({"op": 5})"},
+      {"unknown op", R"({"op": "explode"})"},
+      {"cursor without y", R"({"op": "cursor", "x": 3})"},
+      {"cursor with a string", R"({"op": "cursor", "x": "3", "y": 4})"},
+      {"monitors not an array", R"({"op": "monitors", "monitors": {}})"},
+      {"monitor not an object", R"({"op": "monitors", "monitors": [7]})"},
+      {"monitor width negative", R"({"op": "monitors", "monitors": [{"width": -1}]})"},
+      {"monitor x a huge float", R"({"op": "monitors", "monitors": [{"x": 1e300}]})"},
+      {"monitor x past 32 bits", R"({"op": "monitors", "monitors": [{"x": 4294967296}]})"},
+      {"monitor name a number", R"({"op": "monitors", "monitors": [{"name": 1}]})"},
+      {"monitor scale a string", R"({"op": "monitors", "monitors": [{"scale_factor": "2"}]})"},
+      {"primary out of range", R"({"op": "monitors", "monitors": [{}], "primary": 1})"},
+      {"primary negative", R"({"op": "monitors", "monitors": [{}], "primary": -1})"},
+      {"tray kind a number", R"({"op": "tray", "kind": 5})"},
+      {"tray unknown button", R"({"op": "tray", "button": "fourth"})"},
+      {"tray id a number", R"({"op": "tray", "id": 1})"},
+      {"menu without id", R"({"op": "menu"})"},
+      {"move without label", R"({"op": "move", "x": 1, "y": 2})"},
+      {"show of no window", R"({"op": "show", "label": "nowhere"})"},
+      {"page command without cmd", R"({"op": "page_command", "label": "widget"})"},
+  };
+  HeadlessDesktop desktop;
+  const auto before = desktop.snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = trellis::parse_json(c.request);
+    ASSERT_TRUE(request);
+    const Json answer = answer_control_request(desktop, *request);
+    EXPECT_EQ(answer["ok"], false) << answer.dump();
+    EXPECT_TRUE(answer["error"].is_string()) << answer.dump();
+  }
+  const auto after = desktop.snapshot();
+  EXPECT_EQ(after.cursor.x, before.cursor.x);
+  EXPECT_EQ(after.monitors.size(), before.monitors.size());
+  EXPECT_EQ(after.monitors.front().size, before.monitors.front().size);
+}
+
+TEST(ControlRequest, CursorAndMonitorsChangeTheDesktop) {
+  HeadlessDesktop desktop;
+  auto cursor = trellis::parse_json(R"({"op": "cursor", "x": 10.5, "y": -3})");
+  EXPECT_EQ(answer_control_request(desktop, *cursor)["ok"], true);
+  auto monitors = trellis::parse_json(
+      R"({"op": "monitors", "monitors": [{"name": "a"}, {"name": "b", "x": -2560, "width": 2560,
+          "height": 1440, "scale_factor": 2}], "primary": 1})");
+  EXPECT_EQ(answer_control_request(desktop, *monitors)["ok"], true);
+  const auto snap = desktop.snapshot();
+  EXPECT_EQ(snap.cursor.x, 10.5);
+  EXPECT_EQ(snap.cursor.y, -3);
+  ASSERT_EQ(snap.monitors.size(), 2U);
+  EXPECT_EQ(snap.primary_monitor, 1U);
+  EXPECT_EQ(snap.monitors[1].position, (trellis::PhysicalPosition{-2560, 0}));
+  EXPECT_EQ(snap.monitors[1].size, (trellis::PhysicalSize{2560, 1440}));
+  EXPECT_EQ(snap.monitors[1].scale_factor, 2.0);
+
+  auto none = trellis::parse_json(R"({"op": "monitors", "monitors": []})");
+  EXPECT_EQ(answer_control_request(desktop, *none)["ok"], true);
+  EXPECT_FALSE(desktop.snapshot().primary_monitor);
+}
+
+}  // namespace
