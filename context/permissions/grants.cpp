@@ -24,8 +24,9 @@ namespace {
 constexpr std::string_view kAppManifest = "__app-acl__";
 constexpr std::string_view kCoreManifest = "core";
 constexpr std::string_view kCorePrefix = "core:";
-// Pages may start dragging their window, though no bundle holds that command.
-constexpr std::string_view kExtraKey = "plugin:window|start_dragging";
+// Pages may start dragging their window, though no bundle holds that rule.
+constexpr std::string_view kWindowManifest = "core:window";
+constexpr std::string_view kDragRule = "allow-start-dragging";
 constexpr std::array<std::string_view, 2> kWindowLabels{"main", "widget"};
 
 // The entry under key; the tables are built in, so a missing one is a
@@ -74,7 +75,7 @@ std::vector<std::string> granted_command_keys(const ManifestMap& manifests) {
       add_allowed_commands(manifest, rule_id, prefix, keys);
     }
   }
-  keys.emplace(kExtraKey);
+  add_allowed_commands(entry(manifests, kWindowManifest), kDragRule, "plugin:window|", keys);
   return {keys.begin(), keys.end()};
 }
 

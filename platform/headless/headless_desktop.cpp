@@ -77,6 +77,7 @@ Snapshot HeadlessDesktop::snapshot() const {
   snap.cursor = cursor_;
   snap.tray = tray_;
   snap.popups = popups_;
+  snap.menu_creations = menu_creations_;
   snap.browser_launches = browser_launches_;
   snap.scheme_registrations = scheme_registrations_;
   return snap;
@@ -424,13 +425,15 @@ Status HeadlessDesktop::deliver_page_event(WindowId window, std::string_view eve
   std::lock_guard lock(mutex_); \
   if (failing(Operation::op)) return std::unexpected(failed(Operation::op))
 
-Status HeadlessDesktop::create_menu_item(const MenuItemSpec&) {
+Status HeadlessDesktop::create_menu_item(const MenuItemSpec& item) {
   TRELLIS_SIMPLE_OP(create_menu_item);
+  menu_creations_.push_back(item.id);
   return {};
 }
 
 Status HeadlessDesktop::create_menu_separator() {
   TRELLIS_SIMPLE_OP(create_menu_separator);
+  menu_creations_.emplace_back("-");
   return {};
 }
 
@@ -442,7 +445,7 @@ Status HeadlessDesktop::create_menu(const MenuSpec&) {
 Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuSpec& menu) {
   TRELLIS_SIMPLE_OP(popup_context_menu);
   if (!find(window)) return std::unexpected(no_window(window));
-  popups_.push_back(Popup{window, menu});
+  popups_.push_back(Popup{window, menu, cursor_});
   return {};
 }
 

@@ -73,6 +73,7 @@ struct SimulatedWindow {
 struct Popup {
   WindowId window = 0;
   MenuSpec menu;
+  CursorPosition cursor;  // Where the menu opened.
 };
 
 // A snapshot of everything the simulated desktop holds.
@@ -84,6 +85,8 @@ struct Snapshot {
   CursorPosition cursor;
   std::optional<TraySpec> tray;
   std::vector<Popup> popups;
+  // Menu items by id and separators as "-", in the order they were made.
+  std::vector<std::string> menu_creations;
   std::vector<std::string> browser_launches;
   std::vector<std::string> scheme_registrations;
 };
@@ -180,6 +183,7 @@ class HeadlessDesktop final : public Desktop {
   CursorPosition cursor_;
   std::optional<TraySpec> tray_;
   std::vector<Popup> popups_;
+  std::vector<std::string> menu_creations_;
   std::vector<std::string> browser_launches_;
   std::vector<std::string> scheme_registrations_;
   // Last, so that it is destroyed first.

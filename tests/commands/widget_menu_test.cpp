@@ -46,6 +46,7 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
   trellis::headless::Snapshot seen;
   trellis::WindowId widget = 0;
   trellis::WindowId main = 0;
+  std::size_t made_before = 0;
   ASSERT_EQ(run_shell({},
                       [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
                         trellis::WindowSpec spec;
@@ -53,6 +54,8 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
                         spec.url = "https://app.brindell.example/";
                         main = trellis::build_webview_window(app, spec).value().id();
                         widget = *desktop.window_id("widget");
+                        made_before = desktop.snapshot().menu_creations.size();
+                        desktop.set_cursor({812.5, 96});
                         desktop.user_page_command(widget, std::nullopt, "widget_menu",
                                                   trellis::Json::object(), recorder.sink());
                         desktop.user_page_command(main, std::nullopt, "widget_menu",
@@ -70,6 +73,15 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
   ASSERT_EQ(seen.popups.size(), 2U);
   EXPECT_EQ(seen.popups[0].window, widget);
   EXPECT_EQ(seen.popups[1].window, main);
+  EXPECT_EQ(seen.popups[0].cursor.x, 812.5) << "at the cursor";
+  EXPECT_EQ(seen.popups[0].cursor.y, 96);
+  // Made in this order, shown in the menu's order below.
+  const std::vector<std::string> one_call{"open", "toggle", "-", "quit", "version", "-"};
+  std::vector<std::string> made(seen.menu_creations.begin() + static_cast<std::ptrdiff_t>(made_before),
+                                seen.menu_creations.end());
+  std::vector<std::string> two_calls = one_call;
+  two_calls.insert(two_calls.end(), one_call.begin(), one_call.end());
+  EXPECT_EQ(made, two_calls);
   const auto control = static_cast<int>(trellis::Modifier::control);
   const std::vector<std::string> expected{
       "version \"Brindell 0.1.6\" disabled",
