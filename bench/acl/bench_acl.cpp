@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "context/permissions/grants.hpp"
+#include "context/settings.hpp"
 #include "platform/acl/access_check.hpp"
 #include "platform/url/url.hpp"
 
@@ -35,7 +37,8 @@ void check(benchmark::State& state, std::string_view page, std::string_view wind
 }
 
 void BM_CheckSubdomainPage(benchmark::State& state) {
-  check(state, "https://a.b.brindell.example/room?x=1#y", "widget", "plugin:window|start_dragging");
+  const std::string page = "https://a.b." + std::string(brindell::web_app_domain()) + "/room?x=1#y";
+  check(state, page, "widget", "plugin:window|start_dragging");
 }
 BENCHMARK(BM_CheckSubdomainPage);
 

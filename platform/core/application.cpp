@@ -194,50 +194,47 @@ void ApplicationCore::clear_registrations() {
 
 // ---- The builder -------------------------------------------------------------
 
-ApplicationBuilder::ApplicationBuilder() : core_(std::make_shared<ApplicationCore>()) {}
+ApplicationBuilder::ApplicationBuilder() : core_(std::make_shared<ApplicationCore>()) {
+  core_->command_handler = [](CommandInvocation invocation) {
+    decline_command(std::move(invocation));
+    return false;
+  };
+}
 ApplicationBuilder::ApplicationBuilder(ApplicationBuilder&&) noexcept = default;
 ApplicationBuilder& ApplicationBuilder::operator=(ApplicationBuilder&&) noexcept = default;
 ApplicationBuilder::~ApplicationBuilder() = default;
 
 ApplicationBuilder& ApplicationBuilder::set_command_handler(CommandHandler handler) {
+  registrations_.emplace_back("command handler");
   core_->command_handler = std::move(handler);
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::register_plugin(std::unique_ptr<Plugin> plugin) {
+  registrations_.push_back("service " + std::string(plugin->name()));
   core_->plugins.push_back(std::move(plugin));
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::add_menu_event_handler(MenuEventHandler handler) {
+  registrations_.emplace_back("menu event handler");
   core_->menu_handlers.push_back(std::move(handler));
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::add_window_event_handler(WindowEventHandler handler) {
+  registrations_.emplace_back("window event handler");
   core_->window_handlers.push_back(std::move(handler));
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::set_setup(SetupRoutine setup) {
+  registrations_.emplace_back("setup");
   core_->setup = std::move(setup);
   return *this;
 }
 
-std::vector<std::string_view> ApplicationBuilder::plugin_names() const {
-  std::vector<std::string_view> names;
-  for (const auto& plugin : core_->plugins) names.push_back(plugin->name());
-  return names;
-}
-
-ApplicationBuilder create_application_builder() {
-  ApplicationBuilder builder;
-  builder.set_command_handler([](CommandInvocation invocation) {
-    decline_command(std::move(invocation));
-    return false;
-  });
-  return builder;
-}
+ApplicationBuilder create_application_builder() { return ApplicationBuilder(); }
 
 // ---- Building and running ------------------------------------------------------
 

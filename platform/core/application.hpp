@@ -74,12 +74,15 @@ class ApplicationBuilder {
   // Replaces the setup routine; the earlier one is released.
   ApplicationBuilder& set_setup(SetupRoutine setup);
 
-  [[nodiscard]] std::vector<std::string_view> plugin_names() const;
+  // What was registered, in order: "command handler", "service NAME", "menu
+  // event handler", "setup" and "window event handler".
+  [[nodiscard]] const std::vector<std::string>& registrations() const { return registrations_; }
 
  private:
   friend Result<class Application> build_application(ApplicationBuilder&&, ApplicationContext&&,
                                                      std::unique_ptr<Desktop>);
   std::shared_ptr<ApplicationCore> core_;
+  std::vector<std::string> registrations_;
 };
 
 // A builder with the toolkit's defaults: a command handler that declines

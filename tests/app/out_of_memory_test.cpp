@@ -13,6 +13,8 @@ TEST(OutOfMemoryDeathTest, NamesTheRequestAndAborts) {
 #else
   EXPECT_DEATH(sink = ::operator new(std::size_t{1} << 62),
                "memory allocation of 4611686018427387904 bytes failed");
+  EXPECT_DEATH(sink = ::operator new(std::size_t{1} << 62, std::align_val_t{64}),
+               "memory allocation of 4611686018427387904 bytes failed");
 #endif
 }
 

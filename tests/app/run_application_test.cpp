@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/run_application.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
-TEST(RunApplication, RegistersTheFourServicesInOrder) {
+TEST(RunApplication, RegistersEverythingInOrder) {
   const auto builder = brindell::assemble_application();
-  EXPECT_EQ(builder.plugin_names(), (std::vector<std::string_view>{"single-instance", "deep-link",
-                                                                   "window-state", "updater"}));
+  EXPECT_EQ(builder.registrations(),
+            (std::vector<std::string>{"command handler", "service single-instance", "service deep-link",
+                                      "service window-state", "service updater", "menu event handler",
+                                      "setup", "window event handler"}));
 }
 
 TEST(RunApplication, WindowStateRecordsPositionsOnlyAndSkipsTheWidgetAtCreation) {
@@ -22,14 +27,21 @@ TEST(RunApplication, WindowStateRecordsPositionsOnlyAndSkipsTheWidgetAtCreation)
 }
 
 TEST(RunApplicationDeathTest, ContextThreadThatEndsAbnormallyEndsStartUpWith101) {
+  // The single-instance service leaves its lock and socket here when it starts.
+  brindell::testing::TempDir runtime;
   // The failure itself is reported first, then the start-up line, last.
-  EXPECT_EXIT(brindell::run_application([](std::unique_ptr<trellis::EmbeddedAssets>)
-                                            -> trellis::ApplicationContext {
-                throw std::runtime_error("no context today");
-              }),
-              testing::ExitedWithCode(101),
-              "no context today(.|\n)*the generated application context failed during its "
-              "creation\n$");
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        brindell::run_application(
+            [](std::unique_ptr<trellis::EmbeddedAssets>) -> trellis::ApplicationContext {
+              throw std::runtime_error("no context today");
+            });
+      },
+      testing::ExitedWithCode(101),
+      "no context today(.|\n)*the generated application context failed during its "
+      "creation\n$");
+  EXPECT_TRUE(std::filesystem::is_empty(runtime.path())) << "no service started";
 }
 
 }  // namespace
