@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "context/application_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "context/settings.hpp"
@@ -71,6 +73,14 @@ TEST(Settings, HostDomainAndEndpoint) {
   EXPECT_EQ(brindell::web_app_host(), "app.brindell.example");
   EXPECT_EQ(brindell::web_app_domain(), "brindell.example");
   EXPECT_EQ(brindell::web_app_origin(), "https://app.brindell.example");
+}
+
+TEST(Settings, TheUpdateEndpointIgnoresBrindellUrl) {
+  ::setenv("BRINDELL_URL", "http://localhost:5173", 1);
+  const auto rebuilt = brindell::build_application_context(brindell::make_embedded_assets());
+  ::unsetenv("BRINDELL_URL");
+  EXPECT_EQ(rebuilt.config.plugins.at("updater")["endpoints"],
+            trellis::Json::array({"https://app.brindell.example/desktop/latest.json"}));
 }
 
 }  // namespace
