@@ -36,7 +36,6 @@ struct HoverSample {
 [[nodiscard]] bool cursor_inside(trellis::CursorPosition cursor, trellis::PhysicalPosition origin,
                                  trellis::PhysicalSize size);
 
-
 // The distance from `origin` to `cursor` in logical pixels, rounded to the
 // nearest integer with halves away from zero.
 [[nodiscard]] std::int32_t logical_offset(double cursor, std::int32_t origin, double scale);

@@ -24,7 +24,7 @@ struct Event {
   std::string name;
   std::string payload;  // Compact JSON text.
   // The listener this delivery goes to, so that a listener can remove itself.
-  std::uint64_t id = 0;
+  ListenerId id = 0;
 };
 
 using EventListener = std::function<void(const Event&)>;

@@ -106,16 +106,4 @@ TEST(Quit, APoisonedSlotIsLeftAloneAndTheProgramStillExitsWithZero) {
   EXPECT_TRUE(locked.guard->has_value()) << "the content is untouched";
 }
 
-TEST(PendingUpdate, StoreReplacesTakeEmptiesAndPoisonKeeps) {
-  store_update();
-  trellis::AvailableUpdate newer;
-  newer.version = *trellis::parse_version("0.3.0");
-  brindell::store_pending_update(std::move(newer), {9});
-  auto taken = brindell::take_pending_update();
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(trellis::format_version(taken->update.version), "0.3.0");
-  EXPECT_EQ(taken->installer, (std::vector<std::uint8_t>{9}));
-  EXPECT_FALSE(brindell::take_pending_update()) << "a second take finds nothing";
-}
-
 }  // namespace

@@ -24,7 +24,7 @@ struct AvailableUpdate {
   std::string install_mode;                // "passive", "basicUi" or "quiet".
   std::vector<std::string> installer_args;  // Extra installer arguments.
   std::vector<std::string> launch_args;     // The program's own launch arguments.
-  std::string temp_file_prefix;            // Names the installer's temporary files.
+  std::vector<std::string> temp_file_texts;  // The texts its temporary files are named from.
   std::map<std::string, std::string> request_headers;  // Settings of the download request.
   std::function<void()> before_exit;       // Run before the installer starts.
 };

@@ -1,0 +1,51 @@
+#include "update/pending_update.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+void store(const char* version, std::vector<std::uint8_t> installer) {
+  trellis::AvailableUpdate update;
+  update.version = *trellis::parse_version(version);
+  brindell::store_pending_update(std::move(update), std::move(installer));
+}
+
+void poison_the_slot() {
+  try {
+    auto locked = brindell::lock_pending_update();
+    throw std::runtime_error("failure while holding the slot");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+TEST(PendingUpdate, StoreReplacesAndTakeEmpties) {
+  EXPECT_FALSE(brindell::take_pending_update()) << "empty before anything is stored";
+  store("0.2.0", {1, 2, 3});
+  store("0.3.0", {9});
+  auto taken = brindell::take_pending_update();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(trellis::format_version(taken->update.version), "0.3.0");
+  EXPECT_EQ(taken->installer, (std::vector<std::uint8_t>{9}));
+  EXPECT_FALSE(brindell::take_pending_update()) << "a second take finds nothing";
+}
+
+// The slot is process-wide and poisoned for good, so this runs in a child.
+TEST(PendingUpdateDeathTest, APoisonedSlotKeepsWhatItHeld) {
+  EXPECT_EXIT(
+      {
+        store("0.2.0", {1, 2, 3});
+        poison_the_slot();
+        store("0.3.0", {9});
+        const bool nothing_taken = !brindell::take_pending_update();
+        auto locked = brindell::lock_pending_update();
+        const bool kept = locked.poisoned && locked.guard->has_value() &&
+                          trellis::format_version((*locked.guard)->update.version) == "0.2.0";
+        std::_Exit(nothing_taken && kept ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
