@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "platform/core/desktop.hpp"
-#include "platform/headless/control_server.hpp"
 #include "platform/headless/headless_desktop.hpp"
 
 namespace trellis {
@@ -17,13 +16,11 @@ Result<std::unique_ptr<Desktop>> make_desktop_from_environment() {
     return fail("unknown desktop backend \"" + std::string(chosen) +
                 "\"; the available backend is \"headless\"");
   }
-  auto desktop = std::make_unique<headless::HeadlessDesktop>();
-  if (const char* control = std::getenv("TRELLIS_HEADLESS_CONTROL"); control && *control) {
-    auto server = headless::ControlServer::start(*desktop, control);
-    if (!server) return fail("headless control socket: " + server.error().message);
-    desktop->attach_control_server(std::move(*server));
-  }
-  return std::unique_ptr<Desktop>(std::move(desktop));
+  // The control socket is served only once the event loop runs: a later launch
+  // ends during start-up and must leave the running instance's socket alone.
+  const char* control = std::getenv("TRELLIS_HEADLESS_CONTROL");
+  return std::unique_ptr<Desktop>(
+      std::make_unique<headless::HeadlessDesktop>(control != nullptr ? control : ""));
 }
 
 }  // namespace trellis

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "platform/core/process.hpp"
 #include "platform/headless/control_server.hpp"
 #include "platform/lib/saturate.hpp"
 
@@ -33,15 +35,26 @@ Error no_window(WindowId window) { return Error{fmt::format("no window with id {
 
 }  // namespace
 
-HeadlessDesktop::HeadlessDesktop() {
+HeadlessDesktop::HeadlessDesktop(std::filesystem::path control_path)
+    : control_path_(std::move(control_path)) {
   monitors_.push_back(Monitor{"headless-1", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0});
   primary_ = 0;
 }
 
 HeadlessDesktop::~HeadlessDesktop() { control_.reset(); }
 
-void HeadlessDesktop::attach_control_server(std::unique_ptr<ControlServer> server) {
-  control_ = std::move(server);
+void HeadlessDesktop::start_control_server() {
+  // The path is taken, so that a loop run again does not start a second server.
+  const std::filesystem::path path = std::exchange(control_path_, {});
+  if (path.empty()) return;
+  auto server = ControlServer::start(*this, path);
+  if (!server) {
+    // A test driving the program through the socket would otherwise wait on a
+    // program that runs without it.
+    write_to_stderr("headless control socket: " + server.error().message);
+    end_process(101);
+  }
+  control_ = std::move(*server);
 }
 
 // ---- Test controls -------------------------------------------------------------
@@ -184,6 +197,8 @@ void HeadlessDesktop::user_page_command(
 // ---- The loop -------------------------------------------------------------
 
 void HeadlessDesktop::run_loop(DesktopSink& sink) {
+  // Before the lock: the server's thread takes it for every request.
+  start_control_server();
   std::unique_lock lock(mutex_);
   running_ = true;
   stop_ = false;

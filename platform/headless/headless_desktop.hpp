@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -93,7 +94,10 @@ struct Snapshot {
 
 class HeadlessDesktop final : public Desktop {
  public:
-  HeadlessDesktop();
+  // With a `control_path`, the control socket is served there once the event
+  // loop starts, so that a launch which hands over and ends during start-up
+  // never touches the socket of the instance that runs.
+  explicit HeadlessDesktop(std::filesystem::path control_path = {});
   ~HeadlessDesktop() override;
 
   // ---- What tests set and do. Safe from any thread. ----
@@ -120,15 +124,14 @@ class HeadlessDesktop final : public Desktop {
                          Json arguments,
                          std::move_only_function<void(std::expected<Json, Json>)> on_answer);
 
-  // Keeps the control server; it is stopped before anything else goes.
-  void attach_control_server(std::unique_ptr<ControlServer> server);
-
   // Labels of windows, as the core registered them, for the control socket.
   [[nodiscard]] std::optional<WindowId> window_id(std::string_view label) const;
 
   // ---- Desktop ----
   // Every operation takes the desktop's lock, so queries are safe anywhere.
   [[nodiscard]] bool answers_queries_on_any_thread() const override { return true; }
+  // Starts the control server first, the first time; when it cannot start,
+  // the process ends with 101 and the reason on standard error.
   void run_loop(DesktopSink& sink) override;
   void wake() override;
   void stop_loop() override;
@@ -168,6 +171,7 @@ class HeadlessDesktop final : public Desktop {
   [[nodiscard]] double scale_at(PhysicalPosition position) const;  // Lock held.
   [[nodiscard]] std::optional<Monitor> monitor_at(PhysicalPosition position) const;  // Lock held.
   void queue_window_event(WindowId window, WindowEventKind kind);
+  void start_control_server();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -186,7 +190,9 @@ class HeadlessDesktop final : public Desktop {
   std::vector<std::string> menu_creations_;
   std::vector<std::string> browser_launches_;
   std::vector<std::string> scheme_registrations_;
-  // Last, so that it is destroyed first.
+  // Touched on the event-loop thread only. The server is last, so that it is
+  // destroyed first.
+  std::filesystem::path control_path_;
   std::unique_ptr<ControlServer> control_;
 };
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/process.hpp"
 
@@ -15,6 +19,13 @@ using brindell::testing::TempDir;
 
 bool loop_is_running(const trellis::Json& state) {
   return state.value("loop_running", false) && state.value("setup_returned", false);
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 TEST(StartUp, WithoutABackendEndsWith101AndSaysHowToChooseOne) {
@@ -42,6 +53,30 @@ TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
   EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
   EXPECT_TRUE(first.running());
   EXPECT_TRUE(brindell::testing::wait_for_state(control, loop_is_running, 3s));
+}
+
+TEST(SingleInstance, LaterLaunchWithTheSameControlPathLeavesTheFirstsSocketAndLogAlone) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  const auto control = dir.path() / "ctl";
+  env["TRELLIS_HEADLESS_CONTROL"] = control.string();
+  ChildProcess first(brindell::testing::brindell_binary(), {}, env, dir.path());
+  ASSERT_TRUE(brindell::testing::wait_for_state(control, loop_is_running))
+      << first.standard_error();
+
+  ChildProcess second(brindell::testing::brindell_binary(), {"brindell://auth?th=abc"}, env,
+                      dir.path());
+  EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
+  EXPECT_TRUE(first.running());
+  // The first instance's socket still answers: the later launch neither took it
+  // over nor left a dead file in its place.
+  const auto state = brindell::testing::control_request(control, trellis::Json{{"op", "state"}});
+  ASSERT_TRUE(state.has_value()) << first.standard_error();
+  EXPECT_TRUE(loop_is_running(*state)) << state->dump();
+
+  const auto log = lines_of(dir.path() / "state" / "com.brindell.desktop" / "logs" / "links.log");
+  ASSERT_EQ(log.size(), 1U) << testing::PrintToString(log);
+  EXPECT_TRUE(log[0].ends_with(" start 0.1.6")) << log[0];
 }
 
 TEST(SingleInstance, KilledFirstInstanceDoesNotBlockTheNext) {

@@ -63,7 +63,7 @@ Result<bool> try_lock(const UniqueFd& lock) {
 }  // namespace
 
 Result<std::variant<Listener, HandedOver>> claim_instance(const Options& options, const Handover& mine,
-                                                          std::function<void(Handover)> on_handover) {
+                                                          HandoverCallback on_handover) {
   if (!on_handover) return fail("the single-instance service needs a hand-over callback");
   if (auto valid = check_identifier(options.identifier); !valid) return std::unexpected(valid.error());
   auto directory = options.directory.empty() ? runtime_directory() : Result<std::filesystem::path>(options.directory);

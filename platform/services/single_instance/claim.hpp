@@ -28,12 +28,13 @@ struct Options {
 struct HandedOver {};
 
 // Becomes the first instance (a Listener that calls `on_handover` for each later
-// launch, on its own thread) or hands `mine` to the running one. While the
-// running instance cannot be reached (it may still be starting) this retries
-// until the deadline, and takes over when that instance ends meanwhile. A
-// hand-over counts only when the running instance, checked to be of this user,
-// acknowledged it; otherwise the result is an error.
+// launch, on its own thread, and acknowledges those it reports delivered) or
+// hands `mine` to the running one. While the running instance cannot be reached
+// (it may still be starting) this retries until the deadline, and takes over
+// when that instance ends meanwhile. A hand-over counts only when the running
+// instance, checked to be of this user, acknowledged it; otherwise the result
+// is an error.
 [[nodiscard]] Result<std::variant<Listener, HandedOver>> claim_instance(
-    const Options& options, const Handover& mine, std::function<void(Handover)> on_handover);
+    const Options& options, const Handover& mine, HandoverCallback on_handover);
 
 }  // namespace trellis::single_instance

@@ -40,7 +40,7 @@ struct Listener::State {
   UniqueFd socket;
   UniqueFd wake;
   bool bound = false;
-  std::function<void(Handover)> on_handover;
+  HandoverCallback on_handover;
   std::thread thread;
 
   State() = default;
@@ -100,19 +100,23 @@ struct Listener::State {
     if (receive_exact(connection, body, *length, deadline, wake.get()) != Transfer::done) return;
     auto handover = decode_body(body);
     if (!handover) return;
+    bool delivered = false;
     try {
-      on_handover(std::move(*handover));
+      delivered = on_handover(std::move(*handover));
     } catch (...) {
       // Not delivered, so not acknowledged; the thread must outlive the fault.
       return;
     }
+    // The later launch ends as if served only on an acknowledgement, so one
+    // that nothing received is never acknowledged.
+    if (!delivered) return;
     [[maybe_unused]] const Transfer answered =
         send_all(connection, std::string_view(&kAcknowledgement, 1), Clock::now() + kReadDeadline, wake.get());
   }
 };
 
 Result<Listener> Listener::start(UniqueFd lock, const std::filesystem::path& socket_path,
-                                 std::function<void(Handover)> on_handover) {
+                                 HandoverCallback on_handover) {
   const auto address = unix_address(socket_path);
   if (!address) return std::unexpected(address.error());
 

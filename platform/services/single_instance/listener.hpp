@@ -12,11 +12,15 @@
 
 namespace trellis::single_instance {
 
+// Called on the listener's thread for each hand-over; true when it was
+// delivered. A false result, or an exception, leaves the hand-over unacknowledged.
+using HandoverCallback = std::function<bool(Handover)>;
+
 // Holds the instance lock and serves the instance socket on a thread of its
 // own. Each well-formed hand-over from a process of the same user reaches
-// `on_handover` on that thread and is then acknowledged; anything else is
-// dropped and the listener goes on. Destroying it stops the thread, removes the
-// socket file and releases the lock, in that order.
+// `on_handover` on that thread and is acknowledged when that reports it
+// delivered; anything else is dropped and the listener goes on. Destroying it
+// stops the thread, removes the socket file and releases the lock, in that order.
 class Listener {
  public:
   struct State;
@@ -24,7 +28,7 @@ class Listener {
   // Takes the held `lock` and serves `socket_path` (a stale socket file there is
   // replaced: holding the lock proves that no one serves it).
   [[nodiscard]] static Result<Listener> start(UniqueFd lock, const std::filesystem::path& socket_path,
-                                              std::function<void(Handover)> on_handover);
+                                              HandoverCallback on_handover);
 
   Listener(Listener&& other) noexcept;
   Listener& operator=(Listener&& other) noexcept;

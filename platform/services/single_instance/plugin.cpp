@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/main_thread.hpp"
 #include "platform/core/process.hpp"
 #include "platform/services/single_instance/single_instance.hpp"
 
@@ -32,11 +33,23 @@ class SingleInstancePlugin final : public Plugin {
     auto on_handover = [weak = std::weak_ptr<ApplicationCore>(app.shared_core()),
                         callback = callback_](single_instance::Handover handover) {
       auto core = weak.lock();
-      if (!core) return;
+      if (!core) return false;
       const ApplicationHandle handle(std::move(core));
-      (void)post_to_main_thread(handle, [handle, callback, handover = std::move(handover)]() mutable {
-        callback(handle, std::move(handover.args), std::move(handover.working_directory));
-      });
+      // Delivered only once the callback has run on the main thread: a task
+      // dropped at the loop's end fails this wait, since the queue is closed
+      // before the services shut down, and the later launch is then not
+      // acknowledged.
+      const auto delivered = run_on_main_thread<void>(
+          handle, [handle, callback, handover = std::move(handover)]() mutable -> Status {
+            try {
+              callback(handle, std::move(handover.args), std::move(handover.working_directory));
+            } catch (...) {
+              // Kept out of the event loop; the launch counts as not delivered.
+              return fail("the second-instance callback failed");
+            }
+            return {};
+          });
+      return delivered.has_value();
     };
     auto claimed = single_instance::claim_instance(options, mine, std::move(on_handover));
     if (!claimed) return std::unexpected(claimed.error());

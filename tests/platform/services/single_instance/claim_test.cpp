@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,11 +37,12 @@ constexpr auto kWait = 10s;
 // Collects what reaches a listener's callback.
 class Received {
  public:
-  std::function<void(Handover)> callback() {
+  HandoverCallback callback() {
     return [this](Handover handover) {
       const std::lock_guard lock(mutex_);
       handovers_.push_back(std::move(handover));
       changed_.notify_all();
+      return true;
     };
   }
 
@@ -56,8 +59,11 @@ class Received {
   std::vector<Handover> handovers_;
 };
 
-std::function<void(Handover)> never_called() {
-  return [](const Handover&) { ADD_FAILURE() << "a later launch must not receive hand-overs"; };
+HandoverCallback never_called() {
+  return [](const Handover&) {
+    ADD_FAILURE() << "a later launch must not receive hand-overs";
+    return false;
+  };
 }
 
 const Handover kLaterLaunch{{"/usr/bin/brindell", "brindell://auth?th=abc"}, "/home/someone/work"};
@@ -187,6 +193,43 @@ TEST_F(SingleInstance, MalformedMessagesAreDroppedAndTheListenerGoesOn) {
   EXPECT_TRUE(std::holds_alternative<HandedOver>(*later));
   EXPECT_EQ(received.wait_for(1), std::vector<Handover>{kLaterLaunch});
   ::close(silent);
+}
+
+TEST_F(SingleInstance, HandoverThatIsNotDeliveredIsNotAcknowledged) {
+  struct Case {
+    const char* name;
+    HandoverCallback callback;
+  };
+  const Case cases[] = {
+      {"refused", [](const Handover&) { return false; }},
+      {"throws", [](const Handover&) -> bool { throw std::runtime_error("not now"); }},
+  };
+  const auto message = encode_handover(kLaterLaunch);
+  ASSERT_TRUE(message.has_value());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> calls = 0;
+    auto claimed = claim_instance(options_, Handover{{"/usr/bin/brindell"}, "/"},
+                                  [&, callback = c.callback](Handover handover) {
+                                    ++calls;
+                                    return callback(std::move(handover));
+                                  });
+    ASSERT_TRUE(claimed.has_value()) << claimed.error().message;
+    ASSERT_TRUE(std::holds_alternative<Listener>(*claimed));
+
+    const int fd = connect_to(socket_path());
+    ASSERT_EQ(::write(fd, message->data(), message->size()), static_cast<ssize_t>(message->size()));
+    EXPECT_EQ(answer_of(fd), "");
+    ::close(fd);
+    EXPECT_EQ(calls.load(), 1);
+
+    // A later launch that nothing received does not count as handed over.
+    options_.handover_deadline = 200ms;
+    const auto later = claim_instance(options_, kLaterLaunch, never_called());
+    options_.handover_deadline = kWait;
+    ASSERT_FALSE(later.has_value());
+    EXPECT_NE(later.error().message.find("did not answer"), std::string::npos) << later.error().message;
+  }
 }
 
 TEST_F(SingleInstance, StaleSocketFileDoesNotStopTheFirst) {
