@@ -14,14 +14,14 @@ using trellis::MenuItemHandle;
 using trellis::Result;
 
 Result<MenuItemHandle> create_on_event_loop(const trellis::ApplicationHandle& app,
-                                            trellis::MenuItemSpec spec) {
+                                            trellis::MenuItemOptions options) {
   auto owner = trellis::clone_application_handle(app);
   std::promise<Result<MenuItemHandle>> sender;
   auto receiver = sender.get_future();
   // The task alone owns the sending end, so a task dropped unrun closes the channel.
   auto posted = trellis::post_to_main_thread(
-      app, [owner = std::move(owner), sender = std::move(sender), spec = std::move(spec)]() mutable {
-        sender.set_value(trellis::create_menu_item(owner, std::move(spec)));
+      app, [owner = std::move(owner), sender = std::move(sender), options = std::move(options)]() mutable {
+        sender.set_value(trellis::create_menu_item(owner, std::move(options)));
       });
   if (!posted) return std::unexpected(posted.error());
   // On the event-loop thread the task has either run already or been queued
@@ -37,35 +37,35 @@ Result<MenuItemHandle> create_on_event_loop(const trellis::ApplicationHandle& ap
   }
 }
 
-trellis::MenuItemSpec item_spec(std::string_view id, std::string_view text, bool enabled) {
-  trellis::MenuItemSpec spec;
-  spec.id = std::string(id);
-  spec.text = std::string(text);
-  spec.enabled = enabled;
-  return spec;
+trellis::MenuItemOptions item_options(std::string_view id, std::string_view text, bool enabled) {
+  trellis::MenuItemOptions options;
+  options.id = std::string(id);
+  options.text = std::string(text);
+  options.enabled = enabled;
+  return options;
 }
 
 }  // namespace
 
 Result<MenuItemHandle> make_menu_item(const trellis::ApplicationHandle& app, std::string_view id,
                                       std::string_view text) {
-  return create_on_event_loop(app, item_spec(id, text, true));
+  return create_on_event_loop(app, item_options(id, text, true));
 }
 
 Result<MenuItemHandle> make_menu_item_with_accelerator(const trellis::ApplicationHandle& app,
                                                        std::string_view id, std::string_view text,
                                                        std::optional<std::string_view> accelerator) {
-  auto spec = item_spec(id, text, true);
+  auto options = item_options(id, text, true);
   if (accelerator) {
     // A text that does not parse only leaves the item without an accelerator.
-    if (auto parsed = trellis::parse_accelerator(*accelerator)) spec.accelerator = std::move(*parsed);
+    if (auto parsed = trellis::parse_accelerator(*accelerator)) options.accelerator = std::move(*parsed);
   }
-  return create_on_event_loop(app, std::move(spec));
+  return create_on_event_loop(app, std::move(options));
 }
 
 Result<MenuItemHandle> make_version_menu_item(const trellis::ApplicationHandle& app,
                                               std::string_view text) {
-  return create_on_event_loop(app, item_spec("version", text, false));
+  return create_on_event_loop(app, item_options("version", text, false));
 }
 
 }  // namespace brindell

@@ -54,7 +54,7 @@ trellis::Status setup_application(const trellis::ApplicationHandle& app) {
   }
 
   // 2. The widget window.
-  auto widget = trellis::build_webview_window(app, widget_window_spec(url->href()));
+  auto widget = trellis::build_webview_window(app, widget_window_options(url->href()));
   if (!widget) return std::unexpected(widget.error());
 
   // 3. Its saved position; the default placement only when restoring fails.

@@ -4,21 +4,21 @@
 
 namespace brindell {
 
-trellis::WindowSpec widget_window_spec(std::string url) {
-  trellis::WindowSpec spec;
-  spec.label = "widget";
-  spec.url = std::move(url);
-  spec.title = "Brindell";
-  spec.inner_size = {340, 400};
-  spec.resizable = false;
-  spec.decorations = false;
-  spec.transparent = true;
-  spec.always_on_top = true;
-  spec.skip_taskbar = true;
-  spec.shadow = false;
-  spec.focusable = false;
-  spec.visible_on_all_workspaces = true;
-  return spec;
+trellis::WindowOptions widget_window_options(std::string url) {
+  trellis::WindowOptions options;
+  options.label = "widget";
+  options.url = std::move(url);
+  options.title = "Brindell";
+  options.inner_size = {340, 400};
+  options.resizable = false;
+  options.decorations = false;
+  options.transparent = true;
+  options.always_on_top = true;
+  options.skip_taskbar = true;
+  options.shadow = false;
+  options.focusable = false;
+  options.visible_on_all_workspaces = true;
+  return options;
 }
 
 std::optional<trellis::LogicalPosition> default_widget_position(const trellis::Monitor& primary) {

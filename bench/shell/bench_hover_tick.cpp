@@ -35,11 +35,11 @@ RunningApp& running_app() {
     started.loop = std::thread([&ready] {
       auto builder = trellis::create_application_builder();
       builder.set_setup([](const trellis::ApplicationHandle& app) -> trellis::Status {
-        trellis::WindowSpec spec;
-        spec.label = "widget";
-        spec.position = trellis::LogicalPosition{100, 200};
-        spec.inner_size = {340, 400};
-        auto window = trellis::build_webview_window(app, spec);
+        trellis::WindowOptions options;
+        options.label = "widget";
+        options.position = trellis::LogicalPosition{100, 200};
+        options.inner_size = {340, 400};
+        auto window = trellis::build_webview_window(app, options);
         if (!window) return std::unexpected(window.error());
         return {};
       });

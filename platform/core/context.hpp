@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/tray_model.hpp"
-#include "platform/core/window_spec.hpp"
+#include "platform/core/window_options.hpp"
 #include "platform/lib/json.hpp"
 #include "platform/lib/png.hpp"
 #include "platform/lib/semver.hpp"
@@ -41,8 +41,8 @@ struct ApplicationConfig {
   std::string frontend_dist;
   std::vector<std::string> bundle_icons;
   PluginSettings plugins;
-  std::vector<WindowSpec> windows;
-  std::optional<TraySpec> tray_icon;
+  std::vector<WindowOptions> windows;
+  std::optional<TrayOptions> tray_icon;
   std::optional<std::string> content_security_policy;
   std::vector<std::string> asset_scope;
   bool page_api_global = false;

@@ -13,7 +13,7 @@
 #include "platform/core/geometry.hpp"
 #include "platform/core/menu_model.hpp"
 #include "platform/core/tray_model.hpp"
-#include "platform/core/window_spec.hpp"
+#include "platform/core/window_options.hpp"
 #include "platform/lib/error.hpp"
 #include "platform/lib/json.hpp"
 
@@ -54,7 +54,7 @@ class Desktop {
   [[nodiscard]] virtual bool answers_queries_on_any_thread() const { return false; }
 
   // Windows.
-  [[nodiscard]] virtual Result<WindowId> create_window(const WindowSpec& spec) = 0;
+  [[nodiscard]] virtual Result<WindowId> create_window(const WindowOptions& options) = 0;
   [[nodiscard]] virtual Status destroy_window(WindowId window) = 0;
   [[nodiscard]] virtual Status show_window(WindowId window) = 0;
   [[nodiscard]] virtual Status hide_window(WindowId window) = 0;
@@ -79,11 +79,11 @@ class Desktop {
                                                   std::string_view payload_json) = 0;
 
   // Menus and the tray.
-  [[nodiscard]] virtual Status create_menu_item(const MenuItemSpec& item) = 0;
+  [[nodiscard]] virtual Status create_menu_item(const MenuItemOptions& item) = 0;
   [[nodiscard]] virtual Status create_menu_separator() = 0;
-  [[nodiscard]] virtual Status create_menu(const MenuSpec& menu) = 0;
-  [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuSpec& menu) = 0;
-  [[nodiscard]] virtual Status build_tray(const TraySpec& tray) = 0;
+  [[nodiscard]] virtual Status create_menu(const MenuLayout& menu) = 0;
+  [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuLayout& menu) = 0;
+  [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // The rest of the system.
   [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;

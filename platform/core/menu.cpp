@@ -5,26 +5,26 @@
 
 namespace trellis {
 
-MenuSpec Menu::spec() const {
-  MenuSpec spec;
-  spec.entries.reserve(entries_.size());
+MenuLayout Menu::layout() const {
+  MenuLayout layout;
+  layout.entries.reserve(entries_.size());
   for (const auto& entry : entries_) {
     if (const auto* item = std::get_if<MenuItemHandle>(&entry)) {
       // create_menu refuses empty handles; a menu built directly skips them.
-      if (*item) spec.entries.emplace_back((*item)->spec());
+      if (*item) layout.entries.emplace_back((*item)->options());
     } else {
-      spec.entries.emplace_back(MenuSeparatorSpec{});
+      layout.entries.emplace_back(MenuLayoutSeparator{});
     }
   }
-  return spec;
+  return layout;
 }
 
-Result<MenuItemHandle> create_menu_item(const ApplicationHandle& app, MenuItemSpec spec) {
+Result<MenuItemHandle> create_menu_item(const ApplicationHandle& app, MenuItemOptions options) {
   if (!is_main_thread(app)) return fail("menu items can only be created on the event-loop thread");
-  if (auto created = desktop_of(app).create_menu_item(spec); !created) {
+  if (auto created = desktop_of(app).create_menu_item(options); !created) {
     return std::unexpected(created.error());
   }
-  return std::make_shared<const MenuItem>(std::move(spec));
+  return std::make_shared<const MenuItem>(std::move(options));
 }
 
 Result<MenuSeparator> create_menu_separator(const ApplicationHandle& app) {
@@ -44,7 +44,7 @@ Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> en
   }
   return run_on_main_thread<Menu>(app, [app, entries = std::move(entries)]() mutable -> Result<Menu> {
     Menu menu(std::move(entries));
-    if (auto created = desktop_of(app).create_menu(menu.spec()); !created) {
+    if (auto created = desktop_of(app).create_menu(menu.layout()); !created) {
       return std::unexpected(created.error());
     }
     return menu;
@@ -52,10 +52,10 @@ Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> en
 }
 
 Status popup_context_menu(const Window& window, const Menu& menu) {
-  return run_on_main_thread<void>(window.app(), [window, spec = menu.spec()]() -> Status {
+  return run_on_main_thread<void>(window.app(), [window, options = menu.layout()]() -> Status {
     auto& core = window.app().core();
     if (!core.label_of(window.id())) return fail("the window no longer exists");
-    return core.desktop->popup_context_menu(window.id(), spec);
+    return core.desktop->popup_context_menu(window.id(), options);
   });
 }
 

@@ -18,15 +18,15 @@ namespace trellis {
 // id to the menu-event handlers.
 class MenuItem {
  public:
-  explicit MenuItem(MenuItemSpec spec) : spec_(std::move(spec)) {}
-  [[nodiscard]] const std::string& id() const { return spec_.id; }
-  [[nodiscard]] const std::string& text() const { return spec_.text; }
-  [[nodiscard]] bool enabled() const { return spec_.enabled; }
-  [[nodiscard]] const std::optional<Accelerator>& accelerator() const { return spec_.accelerator; }
-  [[nodiscard]] const MenuItemSpec& spec() const { return spec_; }
+  explicit MenuItem(MenuItemOptions options) : options_(std::move(options)) {}
+  [[nodiscard]] const std::string& id() const { return options_.id; }
+  [[nodiscard]] const std::string& text() const { return options_.text; }
+  [[nodiscard]] bool enabled() const { return options_.enabled; }
+  [[nodiscard]] const std::optional<Accelerator>& accelerator() const { return options_.accelerator; }
+  [[nodiscard]] const MenuItemOptions& options() const { return options_; }
 
  private:
-  MenuItemSpec spec_;
+  MenuItemOptions options_;
 };
 
 using MenuItemHandle = std::shared_ptr<const MenuItem>;
@@ -43,7 +43,7 @@ class Menu {
   explicit Menu(std::vector<MenuEntry> entries) : entries_(std::move(entries)) {}
   [[nodiscard]] const std::vector<MenuEntry>& entries() const { return entries_; }
   // The model the backend shows.
-  [[nodiscard]] MenuSpec spec() const;
+  [[nodiscard]] MenuLayout layout() const;
 
  private:
   std::vector<MenuEntry> entries_;
@@ -52,7 +52,7 @@ class Menu {
 // Creates the item with the backend. Only on the event-loop thread: from any
 // other thread it fails without touching the backend.
 [[nodiscard]] Result<MenuItemHandle> create_menu_item(const ApplicationHandle& app,
-                                                      MenuItemSpec spec);
+                                                      MenuItemOptions options);
 
 // These run on the event-loop thread: at once there, posted and waited for
 // from any other thread.

@@ -19,21 +19,21 @@ struct Accelerator {
   friend bool operator==(const Accelerator&, const Accelerator&) = default;
 };
 
-struct MenuItemSpec {
+struct MenuItemOptions {
   std::string id;
   std::string text;
   bool enabled = true;
   std::optional<Accelerator> accelerator;
 };
 
-struct MenuSeparatorSpec {
-  friend bool operator==(const MenuSeparatorSpec&, const MenuSeparatorSpec&) = default;
+struct MenuLayoutSeparator {
+  friend bool operator==(const MenuLayoutSeparator&, const MenuLayoutSeparator&) = default;
 };
 
-using MenuEntrySpec = std::variant<MenuItemSpec, MenuSeparatorSpec>;
+using MenuLayoutEntry = std::variant<MenuItemOptions, MenuLayoutSeparator>;
 
-struct MenuSpec {
-  std::vector<MenuEntrySpec> entries;
+struct MenuLayout {
+  std::vector<MenuLayoutEntry> entries;
 };
 
 }  // namespace trellis

@@ -18,26 +18,26 @@ bool tray_can_show(const RgbaImage& image) {
 
 TrayBuilder new_tray_builder(std::string id) {
   TrayBuilder builder;
-  builder.spec_.id = std::move(id);
+  builder.options_.id = std::move(id);
   return builder;
 }
 
 void set_tray_icon(TrayBuilder& builder, RgbaImage image) {
   if (tray_can_show(image)) {
-    builder.spec_.icon = std::move(image);
+    builder.options_.icon = std::move(image);
   } else {
-    builder.spec_.icon.reset();
+    builder.options_.icon.reset();
   }
 }
 
 void set_tray_tooltip(TrayBuilder& builder, std::string tooltip) {
-  builder.spec_.tooltip = std::move(tooltip);
+  builder.options_.tooltip = std::move(tooltip);
 }
 
-void set_tray_menu(TrayBuilder& builder, const Menu& menu) { builder.spec_.menu = menu.spec(); }
+void set_tray_menu(TrayBuilder& builder, const Menu& menu) { builder.options_.menu = menu.layout(); }
 
 void show_tray_menu_on_left_click(TrayBuilder& builder, bool show) {
-  builder.spec_.menu_on_left_click = show;
+  builder.options_.menu_on_left_click = show;
 }
 
 void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler) {
@@ -45,15 +45,15 @@ void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler) 
 }
 
 Result<TrayIcon> build_tray(TrayBuilder builder, const ApplicationHandle& app) {
-  if (builder.spec().id.empty()) return fail("a tray icon needs an id");
+  if (builder.options().id.empty()) return fail("a tray icon needs an id");
   return run_on_main_thread<TrayIcon>(
-      app, [app, spec = builder.spec(), handler = builder.handler()]() mutable -> Result<TrayIcon> {
+      app, [app, options = builder.options(), handler = builder.handler()]() mutable -> Result<TrayIcon> {
         auto& core = app.core();
-        if (auto built = core.desktop->build_tray(spec); !built) {
+        if (auto built = core.desktop->build_tray(options); !built) {
           return std::unexpected(built.error());
         }
-        core.register_tray(spec.id, std::move(handler));
-        return TrayIcon(app, spec.id);
+        core.register_tray(options.id, std::move(handler));
+        return TrayIcon(app, options.id);
       });
 }
 

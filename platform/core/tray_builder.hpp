@@ -17,7 +17,7 @@ using TrayIconEventHandler = std::function<void(const TrayIcon&, const TrayEvent
 // A tray icon still being described; build_tray creates it.
 class TrayBuilder {
  public:
-  [[nodiscard]] const TraySpec& spec() const { return spec_; }
+  [[nodiscard]] const TrayOptions& options() const { return options_; }
   [[nodiscard]] const TrayIconEventHandler& handler() const { return handler_; }
 
  private:
@@ -29,7 +29,7 @@ class TrayBuilder {
   friend void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler);
   TrayBuilder() = default;
 
-  TraySpec spec_;
+  TrayOptions options_;
   TrayIconEventHandler handler_;
 };
 

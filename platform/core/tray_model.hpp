@@ -11,11 +11,11 @@
 
 namespace trellis {
 
-struct TraySpec {
+struct TrayOptions {
   std::string id;
   std::optional<RgbaImage> icon;
   std::optional<std::string> tooltip;
-  std::optional<MenuSpec> menu;
+  std::optional<MenuLayout> menu;
   bool menu_on_left_click = true;
   bool menu_on_right_click = true;
 };

@@ -50,16 +50,16 @@ std::optional<Window> find_window(const ApplicationHandle& app, std::string_view
   return std::nullopt;
 }
 
-Result<Window> build_webview_window(const ApplicationHandle& app, WindowSpec spec) {
-  return run_on_main_thread<Window>(app, [app, spec = std::move(spec)]() -> Result<Window> {
+Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options) {
+  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() -> Result<Window> {
     auto& core = app.core();
-    if (core.window_by_label(spec.label)) {
-      return fail("a window labelled \"" + spec.label + "\" already exists");
+    if (core.window_by_label(options.label)) {
+      return fail("a window labelled \"" + options.label + "\" already exists");
     }
-    auto id = core.desktop->create_window(spec);
+    auto id = core.desktop->create_window(options);
     if (!id) return std::unexpected(id.error());
-    core.register_window(spec.label, *id);
-    Window window(app, spec.label, *id);
+    core.register_window(options.label, *id);
+    Window window(app, options.label, *id);
     for (const auto& plugin : core.plugins) plugin->window_created(window);
     return window;
   });

@@ -8,7 +8,7 @@
 
 #include "platform/core/application.hpp"
 #include "platform/core/geometry.hpp"
-#include "platform/core/window_spec.hpp"
+#include "platform/core/window_options.hpp"
 
 namespace trellis {
 
@@ -47,7 +47,7 @@ void prevent_window_close(WindowEvent& event);
 
 // The operations below run on the event-loop thread: at once there, posted
 // and waited for from any other thread.
-[[nodiscard]] Result<Window> build_webview_window(const ApplicationHandle& app, WindowSpec spec);
+[[nodiscard]] Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options);
 [[nodiscard]] Status show_window(const Window& window);
 [[nodiscard]] Status hide_window(const Window& window);
 [[nodiscard]] Result<bool> is_window_visible(const Window& window);

@@ -28,10 +28,10 @@ Json error_answer(std::string message) { return Json{{"ok", false}, {"error", st
 
 Json pair(std::int64_t a, std::int64_t b) { return Json::array({a, b}); }
 
-Json describe_menu(const MenuSpec& menu) {
+Json describe_menu(const MenuLayout& menu) {
   Json items = Json::array();
   for (const auto& entry : menu.entries) {
-    if (const auto* item = std::get_if<MenuItemSpec>(&entry)) {
+    if (const auto* item = std::get_if<MenuItemOptions>(&entry)) {
       Json described{{"id", item->id}, {"text", item->text}, {"enabled", item->enabled}};
       if (item->accelerator) described["accelerator"] = item->accelerator->key;
       items.push_back(std::move(described));
@@ -147,9 +147,9 @@ Json describe_state(const HeadlessDesktop& desktop) {
         break;
       }
     }
-    windows[window.spec.label] = Json{
+    windows[window.options.label] = Json{
         {"url", window.url},
-        {"title", window.spec.title},
+        {"title", window.options.title},
         {"outer_position", pair(window.outer_position.x, window.outer_position.y)},
         {"outer_size", pair(window.inner_size.width, window.inner_size.height)},
         {"inner_size", pair(window.inner_size.width, window.inner_size.height)},
@@ -157,10 +157,10 @@ Json describe_state(const HeadlessDesktop& desktop) {
         {"visible", window.visible},
         {"focusable", window.focusable},
         {"focused", window.focused},
-        {"decorations", window.spec.decorations},
-        {"transparent", window.spec.transparent},
-        {"always_on_top", window.spec.always_on_top},
-        {"skip_taskbar", window.spec.skip_taskbar},
+        {"decorations", window.options.decorations},
+        {"transparent", window.options.transparent},
+        {"always_on_top", window.options.always_on_top},
+        {"skip_taskbar", window.options.skip_taskbar},
         {"scripts", window.scripts},
         {"events", std::move(events)},
     };

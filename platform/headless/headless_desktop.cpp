@@ -99,7 +99,7 @@ Snapshot HeadlessDesktop::snapshot() const {
 std::optional<SimulatedWindow> HeadlessDesktop::window(std::string_view label) const {
   std::lock_guard lock(mutex_);
   for (const auto& [id, window] : windows_) {
-    if (window.spec.label == label) return window;
+    if (window.options.label == label) return window;
   }
   return std::nullopt;
 }
@@ -107,7 +107,7 @@ std::optional<SimulatedWindow> HeadlessDesktop::window(std::string_view label) c
 std::optional<WindowId> HeadlessDesktop::window_id(std::string_view label) const {
   std::lock_guard lock(mutex_);
   for (const auto& [id, window] : windows_) {
-    if (window.spec.label == label) return id;
+    if (window.options.label == label) return id;
   }
   return std::nullopt;
 }
@@ -271,24 +271,24 @@ void HeadlessDesktop::queue_window_event(WindowId window, WindowEventKind kind) 
   perform([window, kind](DesktopSink& sink) { sink.window_event(window, kind); });
 }
 
-Result<WindowId> HeadlessDesktop::create_window(const WindowSpec& spec) {
+Result<WindowId> HeadlessDesktop::create_window(const WindowOptions& options) {
   std::lock_guard lock(mutex_);
   if (failing(Operation::create_window)) return std::unexpected(failed(Operation::create_window));
   SimulatedWindow window;
   window.id = next_id_++;
-  window.spec = spec;
-  window.url = spec.url;
-  window.visible = spec.visible;
-  window.focusable = spec.focusable;
+  window.options = options;
+  window.url = options.url;
+  window.visible = options.visible;
+  window.focusable = options.focusable;
   // The system places a window without a position of its own.
   const PhysicalPosition placed{64, 64};
   const double scale = scale_at(placed);
-  window.outer_position = spec.position ? PhysicalPosition{to_physical(spec.position->x, scale),
-                                                           to_physical(spec.position->y, scale)}
+  window.outer_position = options.position ? PhysicalPosition{to_physical(options.position->x, scale),
+                                                           to_physical(options.position->y, scale)}
                                         : placed;
-  window.inner_size = {to_physical_length(spec.inner_size.width, scale),
-                       to_physical_length(spec.inner_size.height, scale)};
-  window.focused = spec.focusable && spec.focus_on_create;
+  window.inner_size = {to_physical_length(options.inner_size.width, scale),
+                       to_physical_length(options.inner_size.height, scale)};
+  window.focused = options.focusable && options.focus_on_create;
   const WindowId id = window.id;
   windows_.emplace(id, std::move(window));
   return id;
@@ -440,7 +440,7 @@ Status HeadlessDesktop::deliver_page_event(WindowId window, std::string_view eve
   std::lock_guard lock(mutex_); \
   if (failing(Operation::op)) return std::unexpected(failed(Operation::op))
 
-Status HeadlessDesktop::create_menu_item(const MenuItemSpec& item) {
+Status HeadlessDesktop::create_menu_item(const MenuItemOptions& item) {
   TRELLIS_SIMPLE_OP(create_menu_item);
   menu_creations_.push_back(item.id);
   return {};
@@ -452,19 +452,19 @@ Status HeadlessDesktop::create_menu_separator() {
   return {};
 }
 
-Status HeadlessDesktop::create_menu(const MenuSpec&) {
+Status HeadlessDesktop::create_menu(const MenuLayout&) {
   TRELLIS_SIMPLE_OP(create_menu);
   return {};
 }
 
-Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuSpec& menu) {
+Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuLayout& menu) {
   TRELLIS_SIMPLE_OP(popup_context_menu);
   if (!find(window)) return std::unexpected(no_window(window));
   popups_.push_back(Popup{window, menu, cursor_});
   return {};
 }
 
-Status HeadlessDesktop::build_tray(const TraySpec& tray) {
+Status HeadlessDesktop::build_tray(const TrayOptions& tray) {
   TRELLIS_SIMPLE_OP(build_tray);
   tray_ = tray;
   return {};

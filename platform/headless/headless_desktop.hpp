@@ -60,7 +60,7 @@ struct PageEvent {
 
 struct SimulatedWindow {
   WindowId id = 0;
-  WindowSpec spec;
+  WindowOptions options;
   std::string url;
   PhysicalPosition outer_position;
   PhysicalSize inner_size;
@@ -73,7 +73,7 @@ struct SimulatedWindow {
 
 struct Popup {
   WindowId window = 0;
-  MenuSpec menu;
+  MenuLayout menu;
   CursorPosition cursor;  // Where the menu opened.
 };
 
@@ -84,7 +84,7 @@ struct Snapshot {
   std::vector<Monitor> monitors;
   std::optional<std::size_t> primary_monitor;
   CursorPosition cursor;
-  std::optional<TraySpec> tray;
+  std::optional<TrayOptions> tray;
   std::vector<Popup> popups;
   // Menu items by id and separators as "-", in the order they were made.
   std::vector<std::string> menu_creations;
@@ -136,7 +136,7 @@ class HeadlessDesktop final : public Desktop {
   void wake() override;
   void stop_loop() override;
 
-  Result<WindowId> create_window(const WindowSpec& spec) override;
+  Result<WindowId> create_window(const WindowOptions& options) override;
   Status destroy_window(WindowId window) override;
   Status show_window(WindowId window) override;
   Status hide_window(WindowId window) override;
@@ -157,11 +157,11 @@ class HeadlessDesktop final : public Desktop {
   Status evaluate_script(WindowId window, std::string_view script) override;
   Status deliver_page_event(WindowId window, std::string_view event,
                             std::string_view payload_json) override;
-  Status create_menu_item(const MenuItemSpec& item) override;
+  Status create_menu_item(const MenuItemOptions& item) override;
   Status create_menu_separator() override;
-  Status create_menu(const MenuSpec& menu) override;
-  Status popup_context_menu(WindowId window, const MenuSpec& menu) override;
-  Status build_tray(const TraySpec& tray) override;
+  Status create_menu(const MenuLayout& menu) override;
+  Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
+  Status build_tray(const TrayOptions& tray) override;
   Status open_in_browser(std::string_view url) override;
   Status register_url_scheme(std::string_view scheme) override;
 
@@ -185,7 +185,7 @@ class HeadlessDesktop final : public Desktop {
   std::vector<Monitor> monitors_;
   std::optional<std::size_t> primary_;
   CursorPosition cursor_;
-  std::optional<TraySpec> tray_;
+  std::optional<TrayOptions> tray_;
   std::vector<Popup> popups_;
   std::vector<std::string> menu_creations_;
   std::vector<std::string> browser_launches_;

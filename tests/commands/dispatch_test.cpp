@@ -56,13 +56,13 @@ class Dispatcher : public ::testing::Test {
  protected:
   explicit Dispatcher(std::vector<std::string> granted = {}) : app_(build(std::move(granted))) {
     ::unsetenv("BRINDELL_URL");
-    trellis::WindowSpec spec;
-    spec.label = "widget";
-    spec.url = "http://localhost:5173/";
-    spec.inner_size = {340, 100};
-    widget_ = trellis::build_webview_window(app_.handle(), spec).value();
-    spec.label = "main";
-    main_ = trellis::build_webview_window(app_.handle(), spec).value();
+    trellis::WindowOptions options;
+    options.label = "widget";
+    options.url = "http://localhost:5173/";
+    options.inner_size = {340, 100};
+    widget_ = trellis::build_webview_window(app_.handle(), options).value();
+    options.label = "main";
+    main_ = trellis::build_webview_window(app_.handle(), options).value();
   }
 
   static brindell::testing::HeadlessApp build(std::vector<std::string> granted) {
@@ -191,9 +191,9 @@ TEST_F(Dispatcher, HideWidgetHidesTheWidgetAndDropsAFailedHide) {
 
 TEST(HideWidget, WithoutAWidgetAnswersNullAndDoesNothingElse) {
   auto app = brindell::testing::build_headless_app(trellis::create_application_builder());
-  trellis::WindowSpec spec;
-  spec.label = "main";
-  const auto main = trellis::build_webview_window(app.handle(), spec).value();
+  trellis::WindowOptions options;
+  options.label = "main";
+  const auto main = trellis::build_webview_window(app.handle(), options).value();
   ReplyRecorder recorder;
   EXPECT_TRUE(
       brindell::dispatch_command(make_invocation("hide_widget", Json::object(), main, recorder)));
@@ -253,10 +253,10 @@ TEST(PageCommands, ReachTheDispatcherOnlyFromAGrantedPageAsItsWebViewShowsIt) {
 
 // The "main" window, open at the web application's root.
 trellis::WindowId open_main_window(const trellis::ApplicationHandle& app) {
-  trellis::WindowSpec spec;
-  spec.label = "main";
-  spec.url = "https://app.brindell.example/";
-  return trellis::build_webview_window(app, spec).value().id();
+  trellis::WindowOptions options;
+  options.label = "main";
+  options.url = "https://app.brindell.example/";
+  return trellis::build_webview_window(app, options).value().id();
 }
 
 TEST(OpenMain, FromTheMainPageDestroysItOpensTheBrowserAndStillAnswersNull) {
@@ -279,7 +279,7 @@ TEST(OpenMain, FromTheMainPageDestroysItOpensTheBrowserAndStillAnswersNull) {
   EXPECT_EQ(after.browser_launches,
             std::vector<std::string>{"https://app.brindell.example/settings?tab=2"});
   EXPECT_TRUE(std::none_of(after.windows.begin(), after.windows.end(),
-                           [](const auto& window) { return window.spec.label == "main"; }));
+                           [](const auto& window) { return window.options.label == "main"; }));
 }
 
 TEST(OpenMain, WithoutAUsableHashAnswersTheChannelsErrorAndOpensNothing) {
@@ -311,7 +311,7 @@ TEST(OpenMain, WithoutAUsableHashAnswersTheChannelsErrorAndOpensNothing) {
   }
   EXPECT_TRUE(after.browser_launches.empty());
   EXPECT_TRUE(std::any_of(after.windows.begin(), after.windows.end(),
-                          [](const auto& window) { return window.spec.label == "main"; }));
+                          [](const auto& window) { return window.options.label == "main"; }));
 }
 
 TEST(QuitApp, AnswersNullOnceTheQuitRoutineHasReturnedAndTheLoopEndsWithZero) {

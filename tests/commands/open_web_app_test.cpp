@@ -51,10 +51,10 @@ class OpenWebApp : public ::testing::Test {
 };
 
 trellis::Status make_main_window(const ApplicationHandle& app) {
-  trellis::WindowSpec spec;
-  spec.label = "main";
-  spec.url = "https://app.brindell.example/";
-  auto window = trellis::build_webview_window(app, spec);
+  trellis::WindowOptions options;
+  options.label = "main";
+  options.url = "https://app.brindell.example/";
+  auto window = trellis::build_webview_window(app, options);
   if (!window) return std::unexpected(window.error());
   return {};
 }

@@ -99,14 +99,14 @@ TEST(PositionOnMonitor, MovesUpToTheBottomButNeverAboveTheTopEvenAtThe32BitEdges
 class WidgetFit : public ::testing::Test {
  protected:
   WidgetFit() : app_(brindell::testing::build_headless_app(trellis::create_application_builder())) {
-    trellis::WindowSpec spec;
-    spec.label = "main";
-    main_ = trellis::build_webview_window(app_.handle(), spec).value();
-    spec.label = "widget";
-    spec.inner_size = {340, 400};
-    spec.focusable = false;
-    spec.focus_on_create = false;
-    widget_ = trellis::build_webview_window(app_.handle(), spec).value();
+    trellis::WindowOptions options;
+    options.label = "main";
+    main_ = trellis::build_webview_window(app_.handle(), options).value();
+    options.label = "widget";
+    options.inner_size = {340, 400};
+    options.focusable = false;
+    options.focus_on_create = false;
+    widget_ = trellis::build_webview_window(app_.handle(), options).value();
   }
 
   // Runs the command from the page of "main" and gives its answer.
@@ -280,11 +280,11 @@ TEST_F(WidgetFit, FocusFalseTakesTheFocusAwayWithoutGivingItElsewhere) {
 
 TEST(WidgetFitWithoutWidget, AnswersNoWidgetAndTouchesNothing) {
   auto app = brindell::testing::build_headless_app(trellis::create_application_builder());
-  trellis::WindowSpec spec;
-  spec.label = "main";
-  spec.focusable = false;
-  spec.focus_on_create = false;
-  const auto main = trellis::build_webview_window(app.handle(), spec).value();
+  trellis::WindowOptions options;
+  options.label = "main";
+  options.focusable = false;
+  options.focus_on_create = false;
+  const auto main = trellis::build_webview_window(app.handle(), options).value();
   trellis::testing::ReplyRecorder recorder;
   EXPECT_TRUE(brindell::dispatch_command(trellis::testing::make_invocation(
       "widget_fit", trellis::Json{{"height", 300}, {"focus", true}}, main, recorder)));

@@ -22,10 +22,10 @@ using trellis::headless::Operation;
 
 // A menu entry as text: "-" for a separator, otherwise id, text, and the
 // marks "disabled" and the accelerator when present.
-std::vector<std::string> entries_of(const trellis::MenuSpec& menu) {
+std::vector<std::string> entries_of(const trellis::MenuLayout& menu) {
   std::vector<std::string> texts;
   for (const auto& entry : menu.entries) {
-    const auto* item = std::get_if<trellis::MenuItemSpec>(&entry);
+    const auto* item = std::get_if<trellis::MenuItemOptions>(&entry);
     if (item == nullptr) {
       texts.emplace_back("-");
       continue;
@@ -49,10 +49,10 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
   std::size_t made_before = 0;
   ASSERT_EQ(run_shell({},
                       [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-                        trellis::WindowSpec spec;
-                        spec.label = "main";
-                        spec.url = "https://app.brindell.example/";
-                        main = trellis::build_webview_window(app, spec).value().id();
+                        trellis::WindowOptions options;
+                        options.label = "main";
+                        options.url = "https://app.brindell.example/";
+                        main = trellis::build_webview_window(app, options).value().id();
                         widget = *desktop.window_id("widget");
                         made_before = desktop.snapshot().menu_creations.size();
                         desktop.set_cursor({812.5, 96});
@@ -141,9 +141,9 @@ TEST(WidgetMenu, TheVersionLineCarriesAPreReleasePart) {
   const int code = trellis::run_until_exit(
       std::move(headless.app), [&](const trellis::ApplicationHandle& app, trellis::RunEvent event) {
         if (event != trellis::RunEvent::ready) return;
-        trellis::WindowSpec spec;
-        spec.label = "widget";
-        error = brindell::widget_menu(app, trellis::build_webview_window(app, spec).value());
+        trellis::WindowOptions options;
+        options.label = "widget";
+        error = brindell::widget_menu(app, trellis::build_webview_window(app, options).value());
         popups = headless.desktop->snapshot().popups;
         trellis::exit_application(app, 0);
       });

@@ -68,9 +68,9 @@ TEST(WindowEvents, MovingTheWidgetSavesItsPositionAndOtherWindowsSaveNothing) {
   std::string after_other_move;
   std::string after_widget_move;
   ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              trellis::WindowSpec spec;
-              spec.label = "main";
-              ASSERT_TRUE(trellis::build_webview_window(app, spec));
+              trellis::WindowOptions options;
+              options.label = "main";
+              ASSERT_TRUE(trellis::build_webview_window(app, options));
               std::filesystem::remove(home.window_state_file());
               desktop.user_move_window(*desktop.window_id("main"), {10, 10});
               then(desktop, [&] {
@@ -106,9 +106,9 @@ TEST(WindowEvents, ClosingMainHidesItAndTheProgramGoesOn) {
   IsolatedHome home;
   std::optional<trellis::headless::SimulatedWindow> main_window;
   EXPECT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-              trellis::WindowSpec spec;
-              spec.label = "main";
-              ASSERT_TRUE(trellis::build_webview_window(app, spec));
+              trellis::WindowOptions options;
+              options.label = "main";
+              ASSERT_TRUE(trellis::build_webview_window(app, options));
               desktop.user_close_window(*desktop.window_id("main"));
               then(desktop, [&] {
                 main_window = desktop.window("main");

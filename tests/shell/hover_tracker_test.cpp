@@ -48,11 +48,11 @@ class HoverTick : public ::testing::Test {
   HoverTick() : test_app_(build_headless_app(trellis::create_application_builder())) {}
 
   void add_widget() {
-    trellis::WindowSpec spec;
-    spec.label = "widget";
-    spec.position = trellis::LogicalPosition{100, 200};
-    spec.inner_size = {340, 400};
-    auto window = trellis::build_webview_window(app(), spec);
+    trellis::WindowOptions options;
+    options.label = "widget";
+    options.position = trellis::LogicalPosition{100, 200};
+    options.inner_size = {340, 400};
+    auto window = trellis::build_webview_window(app(), options);
     ASSERT_TRUE(window);
     widget_ = *window;
   }

@@ -28,20 +28,20 @@ TEST(Setup, CreatesTheWidgetWindowWithItsSettings) {
             }),
             0);
   ASSERT_TRUE(widget);
-  const auto& spec = widget->spec;
+  const auto& options = widget->options;
   EXPECT_EQ(widget->url, "https://app.brindell.example/widget");
-  EXPECT_EQ(spec.title, "Brindell");
-  EXPECT_EQ(spec.inner_size, (trellis::LogicalSize{340, 400}));
-  EXPECT_FALSE(spec.resizable);
-  EXPECT_FALSE(spec.decorations);
-  EXPECT_TRUE(spec.transparent);
-  EXPECT_TRUE(spec.always_on_top);
-  EXPECT_TRUE(spec.skip_taskbar);
-  EXPECT_FALSE(spec.shadow);
-  EXPECT_FALSE(spec.focusable);
-  EXPECT_TRUE(spec.visible_on_all_workspaces);
+  EXPECT_EQ(options.title, "Brindell");
+  EXPECT_EQ(options.inner_size, (trellis::LogicalSize{340, 400}));
+  EXPECT_FALSE(options.resizable);
+  EXPECT_FALSE(options.decorations);
+  EXPECT_TRUE(options.transparent);
+  EXPECT_TRUE(options.always_on_top);
+  EXPECT_TRUE(options.skip_taskbar);
+  EXPECT_FALSE(options.shadow);
+  EXPECT_FALSE(options.focusable);
+  EXPECT_TRUE(options.visible_on_all_workspaces);
   EXPECT_TRUE(widget->visible);
-  EXPECT_FALSE(spec.position) << "the system places it";
+  EXPECT_FALSE(options.position) << "the system places it";
 }
 
 TEST(Setup, WidgetAddressFollowsBrindellUrlWithoutTrailingSlashes) {
@@ -155,7 +155,7 @@ TEST(Setup, FirstRunLeavesTheWidgetWhereTheSystemPutItAndLaterRunsRestoreIt) {
 TEST(Setup, WritesTheStartLineFirstAndShowsTheTray) {
   IsolatedHome home;
   ::unsetenv("BRINDELL_URL");
-  std::optional<trellis::TraySpec> tray;
+  std::optional<trellis::TrayOptions> tray;
   ASSERT_EQ(run_shell({}, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
               tray = desktop.snapshot().tray;
               quit_now(app);

@@ -24,10 +24,10 @@ trellis::Status install_tray(const ApplicationHandle& app) {
   return brindell::install_tray_icon(app, *menu);
 }
 
-std::vector<std::string> lines(const trellis::MenuSpec& spec) {
+std::vector<std::string> lines(const trellis::MenuLayout& options) {
   std::vector<std::string> out;
-  for (const auto& entry : spec.entries) {
-    if (const auto* item = std::get_if<trellis::MenuItemSpec>(&entry)) {
+  for (const auto& entry : options.entries) {
+    if (const auto* item = std::get_if<trellis::MenuItemOptions>(&entry)) {
       out.push_back(item->id + ": " + item->text + (item->enabled ? "" : " (disabled)"));
     } else {
       out.emplace_back("---");

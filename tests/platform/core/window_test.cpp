@@ -12,13 +12,13 @@ using brindell::testing::build_headless_app;
 TEST(Windows, FoundByLabelFromAnyThreadAndQueriedThroughTheLoop) {
   auto builder = trellis::create_application_builder();
   builder.set_setup([](const trellis::ApplicationHandle& app) -> trellis::Status {
-    trellis::WindowSpec spec;
-    spec.label = "widget";
-    spec.url = "https://app.brindell.example/widget";
-    spec.inner_size = {340, 400};
-    auto window = trellis::build_webview_window(app, spec);
+    trellis::WindowOptions options;
+    options.label = "widget";
+    options.url = "https://app.brindell.example/widget";
+    options.inner_size = {340, 400};
+    auto window = trellis::build_webview_window(app, options);
     if (!window) return std::unexpected(window.error());
-    EXPECT_FALSE(trellis::build_webview_window(app, spec)) << "labels are unique";
+    EXPECT_FALSE(trellis::build_webview_window(app, options)) << "labels are unique";
     std::thread([app] {
       auto found = trellis::find_window(app, "widget");
       ASSERT_TRUE(found);
@@ -39,9 +39,9 @@ TEST(Windows, FoundByLabelFromAnyThreadAndQueriedThroughTheLoop) {
 TEST(Windows, DestroyIsQueuedAndTheLabelIsFreedAfterwards) {
   auto builder = trellis::create_application_builder();
   builder.set_setup([](const trellis::ApplicationHandle& app) -> trellis::Status {
-    trellis::WindowSpec spec;
-    spec.label = "main";
-    auto window = trellis::build_webview_window(app, spec);
+    trellis::WindowOptions options;
+    options.label = "main";
+    auto window = trellis::build_webview_window(app, options);
     if (!window) return std::unexpected(window.error());
     EXPECT_TRUE(trellis::destroy_window(*window));
     EXPECT_TRUE(trellis::find_window(app, "main")) << "the destroy waits for the queue";

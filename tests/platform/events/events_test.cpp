@@ -21,9 +21,9 @@ class Events : public ::testing::Test {
  protected:
   Events() : test_app_(build_headless_app(trellis::create_application_builder())) {
     for (const char* label : {"widget", "main"}) {
-      trellis::WindowSpec spec;
-      spec.label = label;
-      EXPECT_TRUE(trellis::build_webview_window(app(), spec));
+      trellis::WindowOptions options;
+      options.label = label;
+      EXPECT_TRUE(trellis::build_webview_window(app(), options));
     }
   }
 

@@ -79,10 +79,10 @@ class PageCommandRoute : public ::testing::Test {
   }
 
   WindowId window(std::string label, std::string url) {
-    WindowSpec spec;
-    spec.label = std::move(label);
-    spec.url = std::move(url);
-    return build_webview_window(app_.handle(), std::move(spec)).value().id();
+    WindowOptions options;
+    options.label = std::move(label);
+    options.url = std::move(url);
+    return build_webview_window(app_.handle(), std::move(options)).value().id();
   }
 
   // What the page receives for one command.

@@ -14,15 +14,15 @@ using trellis::ApplicationHandle;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
-trellis::MenuItemSpec item(std::string id, bool enabled = true) {
-  return trellis::MenuItemSpec{id, id + " text", enabled, std::nullopt};
+trellis::MenuItemOptions item(std::string id, bool enabled = true) {
+  return trellis::MenuItemOptions{id, id + " text", enabled, std::nullopt};
 }
 
 // The entries of a menu model, one line each, for comparisons.
-std::vector<std::string> lines(const trellis::MenuSpec& spec) {
+std::vector<std::string> lines(const trellis::MenuLayout& options) {
   std::vector<std::string> out;
-  for (const auto& entry : spec.entries) {
-    if (const auto* it = std::get_if<trellis::MenuItemSpec>(&entry)) {
+  for (const auto& entry : options.entries) {
+    if (const auto* it = std::get_if<trellis::MenuItemOptions>(&entry)) {
       out.push_back(it->id + (it->enabled ? "" : " (disabled)"));
     } else {
       out.emplace_back("---");
@@ -65,7 +65,7 @@ TEST(Menus, AreMadeFromAnyThreadWithTheirEntriesInOrder) {
     ASSERT_TRUE(version && open && separator);
     auto menu = trellis::create_menu(app, {*version, *separator, *open});
     ASSERT_TRUE(menu) << menu.error().message;
-    EXPECT_EQ(lines(menu->spec()), (std::vector<std::string>{"version (disabled)", "---", "open"}));
+    EXPECT_EQ(lines(menu->layout()), (std::vector<std::string>{"version (disabled)", "---", "open"}));
     EXPECT_EQ(std::get<trellis::MenuItemHandle>(menu->entries()[2]), *open) << "items are shared";
   });
 }
@@ -86,9 +86,9 @@ TEST(Menus, BackendFailuresAndEmptyEntriesAreReturned) {
 
 TEST(Menus, PopUpOverTheirWindow) {
   auto test_app = run_in_setup([](const ApplicationHandle& app, HeadlessDesktop& desktop) {
-    trellis::WindowSpec spec;
-    spec.label = "widget";
-    auto window = trellis::build_webview_window(app, spec);
+    trellis::WindowOptions options;
+    options.label = "widget";
+    auto window = trellis::build_webview_window(app, options);
     ASSERT_TRUE(window);
     auto open = trellis::create_menu_item(app, item("open"));
     auto separator = trellis::create_menu_separator(app);

@@ -23,21 +23,21 @@ RgbaImage image(std::uint32_t width, std::uint32_t height, std::size_t bytes) {
 
 TEST(TrayBuilder, StartsWithTheDefaults) {
   const auto builder = trellis::new_tray_builder("tray");
-  const auto& spec = builder.spec();
-  EXPECT_EQ(spec.id, "tray");
-  EXPECT_FALSE(spec.icon);
-  EXPECT_FALSE(spec.tooltip);
-  EXPECT_FALSE(spec.menu);
-  EXPECT_TRUE(spec.menu_on_left_click);
-  EXPECT_TRUE(spec.menu_on_right_click);
+  const auto& options = builder.options();
+  EXPECT_EQ(options.id, "tray");
+  EXPECT_FALSE(options.icon);
+  EXPECT_FALSE(options.tooltip);
+  EXPECT_FALSE(options.menu);
+  EXPECT_TRUE(options.menu_on_left_click);
+  EXPECT_TRUE(options.menu_on_right_click);
   EXPECT_FALSE(builder.handler());
 }
 
 TEST(TrayBuilder, DropsAnImageTheTrayCannotShow) {
   auto builder = trellis::new_tray_builder("tray");
   trellis::set_tray_icon(builder, image(2, 3, 24));
-  ASSERT_TRUE(builder.spec().icon);
-  EXPECT_EQ(builder.spec().icon->width, 2U);
+  ASSERT_TRUE(builder.options().icon);
+  EXPECT_EQ(builder.options().icon->width, 2U);
 
   const RgbaImage unusable[] = {
       image(0, 0, 0),
@@ -51,7 +51,7 @@ TEST(TrayBuilder, DropsAnImageTheTrayCannotShow) {
   for (const auto& bad : unusable) {
     trellis::set_tray_icon(builder, image(2, 3, 24));
     trellis::set_tray_icon(builder, bad);
-    EXPECT_FALSE(builder.spec().icon) << bad.width << "x" << bad.height << ", " << bad.pixels.size();
+    EXPECT_FALSE(builder.options().icon) << bad.width << "x" << bad.height << ", " << bad.pixels.size();
   }
 }
 

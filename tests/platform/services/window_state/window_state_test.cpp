@@ -66,9 +66,9 @@ trellis::WindowStateSettings position_settings() {
 }
 
 trellis::Window open_window(const HeadlessApp& app, const std::string& label) {
-  trellis::WindowSpec spec;
-  spec.label = label;
-  auto window = trellis::build_webview_window(app.handle(), spec);
+  trellis::WindowOptions options;
+  options.label = label;
+  auto window = trellis::build_webview_window(app.handle(), options);
   if (!window) throw std::runtime_error(window.error().message);
   return *window;
 }
@@ -292,9 +292,9 @@ TEST(WindowState, SavesFromAnotherThreadWhileTheLoopRuns) {
   auto builder = trellis::create_application_builder();
   builder.register_plugin(trellis::init_window_state(position_settings()));
   builder.set_setup([&](const trellis::ApplicationHandle& app) -> trellis::Status {
-    trellis::WindowSpec spec;
-    spec.label = "widget";
-    auto widget = trellis::build_webview_window(app, spec);
+    trellis::WindowOptions options;
+    options.label = "widget";
+    auto widget = trellis::build_webview_window(app, options);
     if (!widget) return std::unexpected(widget.error());
     if (auto moved = trellis::set_window_position(*widget, PhysicalPosition{12, 34}); !moved) {
       return moved;

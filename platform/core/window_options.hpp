@@ -12,7 +12,7 @@ namespace trellis {
 // The backend's name for a window; labels are the core's.
 using WindowId = std::uint64_t;
 
-struct WindowSpec {
+struct WindowOptions {
   std::string label;
   std::string url;  // The page, already parsed and serialized.
   std::string title;
