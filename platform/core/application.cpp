@@ -54,7 +54,7 @@ class CoreSink final : public DesktopSink {
     }
   }
 
-  void page_command(WindowId window, std::string_view command, Json arguments,
+  void page_command(WindowId window, std::string_view command, CommandPayload arguments,
                     std::move_only_function<void(std::expected<Json, Json>)> reply) override {
     route_page_command(ApplicationHandle(core_), window, command, std::move(arguments),
                        std::move(reply));

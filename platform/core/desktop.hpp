@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/command_payload.hpp"
 #include "platform/core/geometry.hpp"
 #include "platform/core/menu_model.hpp"
 #include "platform/core/tray_model.hpp"
@@ -32,7 +33,7 @@ class DesktopSink {
   virtual void tray_event(const TrayEvent& event) = 0;
   // A page sent a command. `reply` must be called exactly once with the
   // answer: a value on success, or an error value.
-  virtual void page_command(WindowId window, std::string_view command, Json arguments,
+  virtual void page_command(WindowId window, std::string_view command, CommandPayload arguments,
                             std::move_only_function<void(std::expected<Json, Json>)> reply) = 0;
 };
 

@@ -176,7 +176,7 @@ void HeadlessDesktop::user_tray_event(TrayEvent event) {
 }
 
 void HeadlessDesktop::user_page_command(
-    WindowId window, std::optional<std::string> page_url, std::string command, Json arguments,
+    WindowId window, std::optional<std::string> page_url, std::string command, CommandPayload arguments,
     std::move_only_function<void(std::expected<Json, Json>)> on_answer) {
   perform([this, window, page_url = std::move(page_url), command = std::move(command),
            arguments = std::move(arguments),

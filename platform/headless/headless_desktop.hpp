@@ -121,7 +121,7 @@ class HeadlessDesktop final : public Desktop {
   // The page in `window` (first navigated to `page_url`, when given) sends a
   // command; `on_answer` receives what the page would, on whichever thread answers.
   void user_page_command(WindowId window, std::optional<std::string> page_url, std::string command,
-                         Json arguments,
+                         CommandPayload arguments,
                          std::move_only_function<void(std::expected<Json, Json>)> on_answer);
 
   // Labels of windows, as the core registered them, for the control socket.

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/command_payload.hpp"
 #include "platform/core/window.hpp"
 #include "platform/lib/json.hpp"
 
@@ -43,11 +44,9 @@ class ReplySlot {
   bool answered_ = false;
 };
 
-using RawBody = std::vector<std::uint8_t>;
-
 struct CommandInvocation {
   std::string name;  // Exactly as the page sent it.
-  std::variant<Json, RawBody> arguments;
+  CommandPayload arguments;
   std::string webview_label;
   std::optional<Window> window;
   std::shared_ptr<ReplySlot> reply;

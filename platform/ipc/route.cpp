@@ -24,7 +24,7 @@ Json not_allowed(std::string_view command) {
 }  // namespace
 
 void route_page_command(const ApplicationHandle& app, WindowId window, std::string_view command,
-                        Json arguments, std::move_only_function<void(CommandReply)> reply) {
+                        CommandPayload arguments, std::move_only_function<void(CommandReply)> reply) {
   auto& core = app.core();
   const auto label = core.label_of(window);
   const auto tables = core.context.access;

@@ -11,6 +11,6 @@
 namespace trellis {
 
 void route_page_command(const ApplicationHandle& app, WindowId window, std::string_view command,
-                        Json arguments, std::move_only_function<void(CommandReply)> reply);
+                        CommandPayload arguments, std::move_only_function<void(CommandReply)> reply);
 
 }  // namespace trellis

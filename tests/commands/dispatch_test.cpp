@@ -251,6 +251,22 @@ TEST(PageCommands, ReachTheDispatcherOnlyFromAGrantedPageAsItsWebViewShowsIt) {
   EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true}));
 }
 
+TEST(PageCommands, ARawBodyReachesTheCommandAsBytes) {
+  IsolatedHome home;
+  ReplyRecorder recorder;
+  ASSERT_EQ(run_shell({},
+                      [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                        const auto widget = *desktop.window_id("widget");
+                        desktop.user_page_command(widget, "http://localhost:5173/widget", "widget_fit",
+                                                  trellis::RawBody{'3', '0', '0'}, recorder.sink());
+                        then(desktop, [&] { trellis::exit_application(app, 0); });
+                      }),
+            0);
+  ASSERT_EQ(recorder.answers().size(), 1U);
+  EXPECT_EQ(ReplyRecorder::describe(recorder.answers().front()),
+            "error: command widget_fit expected a value for key height but the IPC call used a bytes payload");
+}
+
 // The "main" window, open at the web application's root.
 trellis::WindowId open_main_window(const trellis::ApplicationHandle& app) {
   trellis::WindowOptions options;

@@ -22,7 +22,7 @@ class NoSink final : public trellis::DesktopSink {
   bool window_event(trellis::WindowId, trellis::WindowEventKind) override { return false; }
   void menu_event(std::string_view) override {}
   void tray_event(const trellis::TrayEvent&) override {}
-  void page_command(trellis::WindowId, std::string_view, Json,
+  void page_command(trellis::WindowId, std::string_view, trellis::CommandPayload,
                     std::move_only_function<void(std::expected<Json, Json>)> reply) override {
     reply(std::unexpected(Json("no page here")));
   }
