@@ -197,7 +197,11 @@ bool is_dotted_decimal(std::string_view host) {
   return parts == 4;
 }
 
-Result<Wildcard> compile_hostname(std::string_view text, std::string_view host) {
+// Hosts of special schemes are case-insensitive and the URL parser lower-cases
+// them; other schemes' hosts keep their case.
+enum class HostCase { fold, keep };
+
+Result<Wildcard> compile_hostname(std::string_view text, std::string_view host, HostCase host_case) {
   const bool wildcard = host.starts_with("*.");
   if (wildcard) host.remove_prefix(2);
   if (host.find('*') != std::string_view::npos) {
@@ -212,7 +216,7 @@ Result<Wildcard> compile_hostname(std::string_view text, std::string_view host) 
     if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') {
       return invalid(text, "the hostname holds a character that no host name has");
     }
-    canonical += to_lower(c);
+    canonical += host_case == HostCase::fold ? to_lower(c) : c;
   }
   if (ends_in_number(canonical)) {
     if (wildcard) return invalid(text, "a wildcard hostname cannot end in a number");
@@ -295,7 +299,7 @@ Result<UrlPattern> parse_url_pattern(std::string_view text) {
   }
   if (path && has_dot_segment(*path)) return invalid(text, "dot segments are not supported");
 
-  auto hostname = compile_hostname(text, host);
+  auto hostname = compile_hostname(text, host, special != nullptr ? HostCase::fold : HostCase::keep);
   if (!hostname) return std::unexpected(std::move(hostname.error()));
   auto port_tokens = compile_port(text, port, special);
   if (!port_tokens) return std::unexpected(std::move(port_tokens.error()));

@@ -50,6 +50,9 @@ TEST(UrlPattern, MatchesTheGrantForms) {
       {"https://*.brindell.example", "https://brindell.example.evil.com/", false},
       {"https://*.brindell.example", "https://a.brindell.example:444/", false},
       {"https://*.brindell.example", "http://a.brindell.example/", false},
+      // Hosts of other schemes keep their case, in the pattern as in the URL.
+      {"foo://Host.Example", "foo://Host.Example/x", true},
+      {"foo://Host.Example", "foo://host.example/x", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pattern_matches(c.pattern, c.url), c.matches) << c.pattern << " vs " << c.url;
