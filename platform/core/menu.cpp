@@ -52,10 +52,10 @@ Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> en
 }
 
 Status popup_context_menu(const Window& window, const Menu& menu) {
-  return run_on_main_thread<void>(window.app(), [window, options = menu.layout()]() -> Status {
+  return run_on_main_thread<void>(window.app(), [window, layout = menu.layout()]() -> Status {
     auto& core = window.app().core();
     if (!core.label_of(window.id())) return fail("the window no longer exists");
-    return core.desktop->popup_context_menu(window.id(), options);
+    return core.desktop->popup_context_menu(window.id(), layout);
   });
 }
 

@@ -32,7 +32,6 @@ using trellis::headless::Operation;
 using trellis::testing::make_invocation;
 using trellis::testing::ReplyRecorder;
 
-
 // Waits off the event loop until `count` answers have come (or the deadline
 // has passed), then runs `last_step` on the loop after every task queued until
 // then, and ends the loop.

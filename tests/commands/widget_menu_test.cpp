@@ -19,7 +19,6 @@ using brindell::testing::then;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
-
 // A menu entry as text: "-" for a separator, otherwise id, text, and the
 // marks "disabled" and the accelerator when present.
 std::vector<std::string> entries_of(const trellis::MenuLayout& menu) {

@@ -99,10 +99,6 @@ TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {
   EXPECT_EQ(program.standard_error(), "BRINDELL_URL is not a valid URL: relative URL without a base\n");
 }
 
-}  // namespace
-
-namespace {
-
 // The hover events the widget's page has received, as payload texts.
 std::vector<std::string> hover_payloads(const Json& state) {
   std::vector<std::string> out;
@@ -111,8 +107,6 @@ std::vector<std::string> hover_payloads(const Json& state) {
   }
   return out;
 }
-
-}  // namespace
 
 TEST_F(RunningProgram, TheWidgetPageHearsTheCursorEnterAndLeave) {
   start();
@@ -137,8 +131,12 @@ TEST_F(RunningProgram, HidingShowingAndClosingTheWidget) {
   EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
   EXPECT_EQ(request(Json{{"op", "show"}, {"label", "widget"}})["ok"], true);
   EXPECT_EQ(state()["windows"]["widget"]["visible"], true);
-  // Closing the widget is the quit routine's road.
+  const auto saved = dir_.path() / "config" / "com.brindell.desktop" / ".window-state.json";
+  ASSERT_FALSE(std::filesystem::exists(saved)) << "nothing has moved yet";
+  // Closing the widget is the quit routine's road, which saves the state.
   (void)request(Json{{"op", "close"}, {"label", "widget"}});
   EXPECT_EQ(program_->wait(20s), 0) << program_->standard_error();
-  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "config" / "com.brindell.desktop" / ".window-state.json"));
+  EXPECT_TRUE(std::filesystem::exists(saved));
 }
+
+}  // namespace

@@ -11,7 +11,6 @@ using brindell::testing::then;
 using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
-
 TEST(MenuEvents, ToggleHidesAVisibleWidgetAndShowsAHiddenOneWithoutFocus) {
   IsolatedHome home;
   std::vector<bool> visible;

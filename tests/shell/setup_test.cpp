@@ -64,10 +64,10 @@ TEST(SetupDeathTest, AnAddressThatDoesNotParseEndsStartUpBeforeAnythingIsCreated
   for (const Case& c : {Case{"", "relative URL without a base"}, Case{"not a url", "relative URL without a base"},
                         Case{"http://exa mple.com", "invalid host: forbidden code point"}}) {
     SCOPED_TRACE(c.value);
+    IsolatedHome home;
     // The message stands alone: no platform prefix, no other line.
     EXPECT_EXIT(
         {
-          IsolatedHome home;
           ::setenv("BRINDELL_URL", c.value, 1);
           (void)run_shell({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop&) {
             trellis::write_to_stderr("setup returned");
@@ -79,7 +79,7 @@ TEST(SetupDeathTest, AnAddressThatDoesNotParseEndsStartUpBeforeAnythingIsCreated
   }
 }
 
-TEST(Setup, AnAddressThatDoesNotParseLeavesNoStartLine) {
+TEST(SetupDeathTest, AnAddressThatDoesNotParseLeavesNoStartLine) {
   IsolatedHome home;
   const auto log = home.log_file();
   EXPECT_EXIT(

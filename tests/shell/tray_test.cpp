@@ -24,9 +24,9 @@ trellis::Status install_tray(const ApplicationHandle& app) {
   return brindell::install_tray_icon(app, *menu);
 }
 
-std::vector<std::string> lines(const trellis::MenuLayout& options) {
+std::vector<std::string> lines(const trellis::MenuLayout& layout) {
   std::vector<std::string> out;
-  for (const auto& entry : options.entries) {
+  for (const auto& entry : layout.entries) {
     if (const auto* item = std::get_if<trellis::MenuItemOptions>(&entry)) {
       out.push_back(item->id + ": " + item->text + (item->enabled ? "" : " (disabled)"));
     } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -39,13 +40,20 @@ TEST(PendingUpdateDeathTest, APoisonedSlotKeepsWhatItHeld) {
         store("0.2.0", {1, 2, 3});
         poison_the_slot();
         store("0.3.0", {9});
-        const bool nothing_taken = !brindell::take_pending_update();
+        if (brindell::take_pending_update()) {
+          std::fputs("a take got the pair\n", stderr);
+          std::_Exit(1);
+        }
         auto locked = brindell::lock_pending_update();
-        const bool kept = locked.poisoned && locked.guard->has_value() &&
-                          trellis::format_version((*locked.guard)->update.version) == "0.2.0";
-        std::_Exit(nothing_taken && kept ? 0 : 1);
+        if (!locked.poisoned || !locked.guard->has_value() ||
+            trellis::format_version((*locked.guard)->update.version) != "0.2.0") {
+          std::fputs("the slot lost what it held\n", stderr);
+          std::_Exit(1);
+        }
+        std::fputs("kept\n", stderr);
+        std::_Exit(0);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(0), "^kept\n$");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/headless/headless_desktop.hpp"
@@ -28,6 +31,24 @@ class NoSink final : public trellis::DesktopSink {
   }
 };
 
+// Runs the desktop's loop on another thread while `body` runs, then stops it.
+// The stop is repeated until the loop has ended, in case it began only after
+// the first stop.
+void run_loop_while(trellis::headless::HeadlessDesktop& desktop, trellis::DesktopSink& sink,
+                    const std::function<void()>& body) {
+  std::atomic<bool> ended{false};
+  std::thread loop([&] {
+    desktop.run_loop(sink);
+    ended = true;
+  });
+  body();
+  while (!ended) {
+    desktop.stop_loop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  loop.join();
+}
+
 TEST(ControlStart, TheSocketIsServedOnlyOnceTheLoopRunsAndGoesWithTheDesktop) {
   TempDir dir;
   const fs::path control = dir.path() / "ctl";
@@ -37,19 +58,15 @@ TEST(ControlStart, TheSocketIsServedOnlyOnceTheLoopRunsAndGoesWithTheDesktop) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(control)));
 
     NoSink sink;
-    std::thread loop([&] { desktop.run_loop(sink); });
-    const auto running = brindell::testing::wait_for_state(
-        control, [](const Json& state) { return state.value("loop_running", false); });
-    EXPECT_TRUE(running.has_value());
-    desktop.stop_loop();
-    loop.join();
-
+    run_loop_while(desktop, sink, [&] {
+      EXPECT_TRUE(brindell::testing::wait_for_state(
+          control, [](const Json& state) { return state.value("loop_running", false); }));
+    });
     // A loop run again keeps the one server.
-    std::thread again([&] { desktop.run_loop(sink); });
-    EXPECT_TRUE(brindell::testing::wait_for_state(
-        control, [](const Json& state) { return state.value("loop_running", false); }));
-    desktop.stop_loop();
-    again.join();
+    run_loop_while(desktop, sink, [&] {
+      EXPECT_TRUE(brindell::testing::wait_for_state(
+          control, [](const Json& state) { return state.value("loop_running", false); }));
+    });
     EXPECT_TRUE(fs::is_socket(control));
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(control)));

@@ -19,9 +19,9 @@ trellis::MenuItemOptions item(std::string id, bool enabled = true) {
 }
 
 // The entries of a menu model, one line each, for comparisons.
-std::vector<std::string> lines(const trellis::MenuLayout& options) {
+std::vector<std::string> lines(const trellis::MenuLayout& layout) {
   std::vector<std::string> out;
-  for (const auto& entry : options.entries) {
+  for (const auto& entry : layout.entries) {
     if (const auto* it = std::get_if<trellis::MenuItemOptions>(&entry)) {
       out.push_back(it->id + (it->enabled ? "" : " (disabled)"));
     } else {

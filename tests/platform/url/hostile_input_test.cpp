@@ -10,10 +10,10 @@ namespace {
 
 using trellis::url::parse_url;
 
-std::string repeat(std::string_view piece, std::size_t times) {
+std::string repeat(std::string_view chunk, std::size_t times) {
   std::string out;
-  out.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out.append(piece);
+  out.reserve(chunk.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out.append(chunk);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -326,7 +327,10 @@ TEST_F(SingleInstance, PeersOfAnotherUserAreRefused) {
                 address.sun_family = AF_UNIX;
                 path.copy(address.sun_path, sizeof address.sun_path - 1);
                 if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 2;
-                if (::write(fd, message->data(), message->size()) != static_cast<ssize_t>(message->size())) return 3;
+                // The listener may close before the message is written; that is a refusal too.
+                const ssize_t sent = ::send(fd, message->data(), message->size(), MSG_NOSIGNAL);
+                if (sent < 0) return errno == EPIPE || errno == ECONNRESET ? 0 : 3;
+                if (sent != static_cast<ssize_t>(message->size())) return 3;
                 // The listener closes with the message unread, which may reset the connection.
                 char byte = 0;
                 return ::read(fd, &byte, 1) == 1 ? 1 : 0;

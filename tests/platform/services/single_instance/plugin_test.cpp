@@ -54,6 +54,7 @@ class LaterLaunch {
     // What the test printed so far would otherwise be written twice.
     std::fflush(nullptr);
     pid_ = ::fork();
+    if (pid_ < 0) std::abort();  // No later launch to test with.
     if (pid_ == 0) {
       ::close(release_[1]);
       ::close(claiming_[0]);
@@ -236,7 +237,7 @@ TEST_F(SingleInstanceService, HandoverReachesTheFirstWholeOnItsMainThread) {
   EXPECT_EQ(taken[0].working_directory, working_directory_.string());
 }
 
-TEST_F(SingleInstanceService, HandoverDroppedAtTheLoopsEndIsNotTakenForDelivered) {
+TEST_F(SingleInstanceService, HandoverAsTheLoopEndsIsNotTakenForDelivered) {
   LaterLaunch later(args_, working_directory_);
   Arrivals arrivals;
   auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::go_on)));
