@@ -276,4 +276,29 @@ TEST_F(SingleInstanceService, CallbackThatThrowsLeavesTheLaunchUndeliveredAndThe
   EXPECT_FALSE(arrivals.taken().empty());
 }
 
+// The later launch gives up at its deadline and says so, though the first
+// instance may still take its arguments once the main thread is free again.
+TEST_F(SingleInstanceService, HandoverTheMainThreadDoesNotReachInTimeIsNotAcknowledged) {
+  LaterLaunch later(args_, working_directory_);
+  Arrivals arrivals;
+  auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::go_on)));
+  std::optional<int> later_code;
+  std::thread exit_after_the_queue;
+  const int code = trellis::run_until_exit(
+      std::move(first.app), [&](const trellis::ApplicationHandle& app, trellis::RunEvent event) {
+        if (event != trellis::RunEvent::ready) return;
+        later.release();
+        // The main thread is busy until the later launch has given up.
+        later_code = later.exit_code();
+        // Queued behind the abandoned hand-over, which the loop now reaches first.
+        exit_after_the_queue = std::thread([app] {
+          (void)trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); });
+        });
+      });
+  exit_after_the_queue.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(later_code, build_failed);
+  EXPECT_LE(arrivals.taken().size(), 1U) << "taken late, at most once";
+}
+
 }  // namespace
