@@ -14,11 +14,12 @@ namespace {
   std::abort();
 }
 
-void* allocate(std::size_t size) {
-  if (size == 0) size = 1;
+// Calls `attempt` until it gives memory. A handler set with std::set_new_handler
+// gets its chance after each failure; without one, the process ends.
+template <class Attempt>
+void* allocate_with(std::size_t size, Attempt attempt) {
   while (true) {
-    if (void* memory = std::malloc(size)) return memory;
-    // A handler set with std::set_new_handler gets its chance first.
+    if (void* memory = attempt()) return memory;
     if (std::new_handler handler = std::get_new_handler()) {
       handler();
     } else {
@@ -27,21 +28,20 @@ void* allocate(std::size_t size) {
   }
 }
 
+void* allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  return allocate_with(size, [size] { return std::malloc(size); });
+}
+
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
   const auto align = static_cast<std::size_t>(alignment);
   if (size == 0) size = 1;
   // aligned_alloc wants a size that is a multiple of the alignment.
   const std::size_t rounded = size + (align - size % align) % align;
-  while (true) {
-    if (rounded >= size) {
-      if (void* memory = std::aligned_alloc(align, rounded)) return memory;
-    }
-    if (std::new_handler handler = std::get_new_handler()) {
-      handler();
-    } else {
-      out_of_memory(size);
-    }
-  }
+  return allocate_with(size, [size, align, rounded]() -> void* {
+    // A size so large that rounding it up wraps around can never be had.
+    return rounded >= size ? std::aligned_alloc(align, rounded) : nullptr;
+  });
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "commands/base_url.hpp"
 
-#include <cstdlib>
-
 #include "context/settings.hpp"
+#include "platform/core/paths.hpp"
 #include "platform/url/input.hpp"
 
 namespace brindell {
@@ -17,8 +16,7 @@ std::string base_url_from(std::optional<std::string_view> raw) {
 }
 
 std::string web_app_base_url() {
-  const char* raw = std::getenv("BRINDELL_URL");
-  return base_url_from(raw ? std::optional<std::string_view>(raw) : std::nullopt);
+  return base_url_from(trellis::process_environment("BRINDELL_URL"));
 }
 
 }  // namespace brindell

@@ -22,7 +22,7 @@ void open_web_app(const trellis::ApplicationHandle& app, std::string_view hash) 
 }
 
 void open_in_browser(const trellis::ApplicationHandle& app, std::string_view url) {
-  if (url.find('\0') != std::string_view::npos) return;
+  // The launch itself refuses an address with a NUL character.
   static_cast<void>(trellis::open_url_in_browser(app, url));
 }
 

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/core/window.hpp"
 #include "platform/lib/saturate.hpp"
 
 namespace brindell {
 
+namespace {
+
+constexpr double kWidgetMinHeight = 200;
+constexpr double kWidgetMaxHeight = 760;
+constexpr double kWidgetWidth = 340;
+
+}  // namespace
 
 double fitted_height(double requested) {
   double height = requested;

@@ -10,10 +10,6 @@
 
 namespace brindell {
 
-inline constexpr double kWidgetMinHeight = 200;
-inline constexpr double kWidgetMaxHeight = 760;
-inline constexpr double kWidgetWidth = 340;
-
 // The requested height limited to 200 through 760 and rounded, halves away from zero.
 [[nodiscard]] double fitted_height(double requested);
 

@@ -1,7 +1,5 @@
 #include "commands/widget_menu.hpp"
 
-#include <fmt/format.h>
-
 #include "platform/core/menu.hpp"
 #include "shell/menu_items.hpp"
 
@@ -18,8 +16,7 @@ std::optional<std::string> widget_menu(const trellis::ApplicationHandle& app,
   if (!first_separator) return trellis::describe_error(first_separator.error());
   auto quit = make_menu_item_with_accelerator(app, "quit", "Quit Brindell", "CmdOrCtrl+Q");
   if (!quit) return trellis::describe_error(quit.error());
-  auto version = make_version_menu_item(
-      app, fmt::format("Brindell {}", trellis::format_version(trellis::get_package_version(app))));
+  auto version = make_version_menu_item(app, version_menu_text(app));
   if (!version) return trellis::describe_error(version.error());
   auto second_separator = trellis::create_menu_separator(app);
   if (!second_separator) return trellis::describe_error(second_separator.error());

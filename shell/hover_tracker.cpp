@@ -91,9 +91,8 @@ void run_widget_hover_tracker(trellis::ApplicationHandle app) {
   }
 }
 
-trellis::Result<trellis::ThreadHandle> spawn_hover_tracker(const trellis::ApplicationHandle& app) {
-  return trellis::spawn_thread(
-      [app = trellis::clone_application_handle(app)] { run_widget_hover_tracker(app); });
+trellis::Result<trellis::ThreadHandle> spawn_hover_tracker(trellis::ApplicationHandle app) {
+  return trellis::spawn_thread([app = std::move(app)] { run_widget_hover_tracker(app); });
 }
 
 }  // namespace brindell

@@ -58,8 +58,9 @@ void hover_tick(const trellis::ApplicationHandle& app, HoverState& state);
 // The tracker thread's body: a tick every 100 milliseconds, without end.
 [[noreturn]] void run_widget_hover_tracker(trellis::ApplicationHandle app);
 
-// Starts the tracker on an unnamed thread with the default stack.
+// Starts the tracker on an unnamed thread with the default stack; the thread
+// keeps the handle it is given.
 [[nodiscard]] trellis::Result<trellis::ThreadHandle> spawn_hover_tracker(
-    const trellis::ApplicationHandle& app);
+    trellis::ApplicationHandle app);
 
 }  // namespace brindell

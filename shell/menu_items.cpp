@@ -4,7 +4,10 @@
 #include <future>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "platform/core/accelerator.hpp"
+#include "platform/lib/semver.hpp"
 
 namespace brindell {
 
@@ -61,6 +64,10 @@ Result<MenuItemHandle> make_menu_item_with_accelerator(const trellis::Applicatio
     if (auto parsed = trellis::parse_accelerator(*accelerator)) options.accelerator = std::move(*parsed);
   }
   return create_on_event_loop(app, std::move(options));
+}
+
+std::string version_menu_text(const trellis::ApplicationHandle& app) {
+  return fmt::format("Brindell {}", trellis::format_version(trellis::get_package_version(app)));
 }
 
 Result<MenuItemHandle> make_version_menu_item(const trellis::ApplicationHandle& app,

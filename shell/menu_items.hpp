@@ -3,6 +3,7 @@
 // loop has created the item, which it does at once when called there.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/application.hpp"
@@ -19,6 +20,9 @@ namespace brindell {
 [[nodiscard]] trellis::Result<trellis::MenuItemHandle> make_menu_item_with_accelerator(
     const trellis::ApplicationHandle& app, std::string_view id, std::string_view text,
     std::optional<std::string_view> accelerator);
+
+// "Brindell " followed by the package version: the text of the version line.
+[[nodiscard]] std::string version_menu_text(const trellis::ApplicationHandle& app);
 
 // The greyed version line: id "version", disabled, no accelerator.
 [[nodiscard]] trellis::Result<trellis::MenuItemHandle> make_version_menu_item(

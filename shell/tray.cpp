@@ -1,11 +1,8 @@
 #include "shell/tray.hpp"
 
-#include <fmt/format.h>
-
 #include "commands/open_web_app.hpp"
 #include "platform/core/tray_builder.hpp"
 #include "platform/lib/png.hpp"
-#include "platform/lib/semver.hpp"
 #include "resources/resources.hpp"
 #include "shell/menu_items.hpp"
 
@@ -18,9 +15,7 @@ trellis::Result<trellis::Menu> make_tray_menu(const trellis::ApplicationHandle& 
   if (!open) return std::unexpected(open.error());
   auto quit = make_menu_item(app, "quit", "Quit Brindell");
   if (!quit) return std::unexpected(quit.error());
-  const auto version_text =
-      fmt::format("Brindell {}", trellis::format_version(trellis::get_package_version(app)));
-  auto version = make_version_menu_item(app, version_text);
+  auto version = make_version_menu_item(app, version_menu_text(app));
   if (!version) return std::unexpected(version.error());
   auto first_separator = trellis::create_menu_separator(app);
   if (!first_separator) return std::unexpected(first_separator.error());

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/acl/wildcard.hpp"
+#include "platform/lib/ascii.hpp"
 
 namespace trellis::acl {
 
@@ -61,7 +62,6 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_hex(char c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct SpecialScheme {
   std::string_view name;
@@ -216,7 +216,7 @@ Result<Wildcard> compile_hostname(std::string_view text, std::string_view host, 
     if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') {
       return invalid(text, "the hostname holds a character that no host name has");
     }
-    canonical += host_case == HostCase::fold ? to_lower(c) : c;
+    canonical += host_case == HostCase::fold ? to_ascii_lower(c) : c;
   }
   if (ends_in_number(canonical)) {
     if (wildcard) return invalid(text, "a wildcard hostname cannot end in a number");
@@ -263,7 +263,7 @@ Result<UrlPattern> parse_url_pattern(std::string_view text) {
     if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '-' && c != '.') {
       return invalid(text, "the protocol must be a literal scheme");
     }
-    protocol += to_lower(c);
+    protocol += to_ascii_lower(c);
   }
   const SpecialScheme* special = special_scheme(protocol);
 

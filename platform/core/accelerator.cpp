@@ -7,20 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/lib/ascii.hpp"
+
 namespace trellis {
 
 namespace {
-
-char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equals_ignoring_case(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (to_lower(left[i]) != to_lower(right[i])) return false;
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view text) {
   const auto is_space = [](char c) { return c == ' ' || c == '\t'; };
@@ -47,7 +38,7 @@ std::optional<Modifier> modifier_named(std::string_view name) {
       {"commandorcontrol", Modifier::control},
   }};
   for (const auto& [known, modifier] : names) {
-    if (equals_ignoring_case(name, known)) return modifier;
+    if (equals_ignoring_ascii_case(name, known)) return modifier;
   }
   return std::nullopt;
 }
@@ -56,7 +47,7 @@ std::optional<std::string> key_named(std::string_view name) {
   if (name.size() == 1) {
     const char c = name.front();
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      return std::string(1, to_upper(c));
+      return std::string(1, to_ascii_upper(c));
     }
     static constexpr std::array<std::pair<char, std::string_view>, 11> punctuation{{
         {'-', "Minus"},
@@ -122,7 +113,7 @@ std::optional<std::string> key_named(std::string_view name) {
       {"Pause", "Pause"},
   }};
   for (const auto& [known, key] : named) {
-    if (equals_ignoring_case(name, known)) return std::string(key);
+    if (equals_ignoring_ascii_case(name, known)) return std::string(key);
   }
   return std::nullopt;
 }

@@ -148,12 +148,12 @@ std::vector<std::pair<std::string, WindowId>> ApplicationCore::windows() const {
   return {windows_.begin(), windows_.end()};
 }
 
-void ApplicationCore::register_tray(const std::string& id, TrayEventHandler handler) {
+void ApplicationCore::register_tray(const std::string& id, TrayIconEventHandler handler) {
   std::lock_guard lock(trays_mutex_);
   trays_[id] = std::move(handler);
 }
 
-TrayEventHandler ApplicationCore::tray_handler(std::string_view id) const {
+TrayIconEventHandler ApplicationCore::tray_handler(std::string_view id) const {
   std::lock_guard lock(trays_mutex_);
   if (auto it = trays_.find(id); it != trays_.end()) return it->second;
   return {};
@@ -176,7 +176,7 @@ void ApplicationCore::clear_registrations() {
   window_handlers.clear();
   setup = nullptr;
   if (events) events->clear();
-  std::map<std::string, TrayEventHandler, std::less<>> trays;
+  std::map<std::string, TrayIconEventHandler, std::less<>> trays;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state;
   {
     std::lock_guard lock(trays_mutex_);

@@ -85,8 +85,9 @@ class ApplicationBuilder {
   std::vector<std::string> registrations_;
 };
 
-// A builder with the toolkit's defaults: a command handler that declines
-// everything, no services, no handlers and a fresh random key for page commands.
+// A builder with the toolkit's defaults, as a default-constructed one has them:
+// a command handler that declines everything, no services and no handlers. The
+// application built from it gets a fresh random key for page commands.
 [[nodiscard]] ApplicationBuilder create_application_builder();
 
 class Application {

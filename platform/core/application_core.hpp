@@ -10,14 +10,13 @@
 #include <unordered_map>
 
 #include "platform/core/application.hpp"
+#include "platform/core/tray.hpp"
 #include "platform/core/tray_model.hpp"
 
 namespace trellis {
 
 class Window;
-class TrayIcon;
 class EventChannel;
-using TrayEventHandler = std::function<void(const TrayIcon&, const TrayEvent&)>;
 
 enum class LoopState { not_started, running, ended };
 
@@ -60,8 +59,8 @@ class ApplicationCore {
   [[nodiscard]] std::vector<std::pair<std::string, WindowId>> windows() const;
 
   // Trays by id, with their handlers.
-  void register_tray(const std::string& id, TrayEventHandler handler);
-  [[nodiscard]] TrayEventHandler tray_handler(std::string_view id) const;
+  void register_tray(const std::string& id, TrayIconEventHandler handler);
+  [[nodiscard]] TrayIconEventHandler tray_handler(std::string_view id) const;
 
   // Managed state.
   void put_state(std::type_index type, std::shared_ptr<void> state);
@@ -79,7 +78,7 @@ class ApplicationCore {
   std::map<std::string, WindowId, std::less<>> windows_;
 
   mutable std::mutex trays_mutex_;
-  std::map<std::string, TrayEventHandler, std::less<>> trays_;
+  std::map<std::string, TrayIconEventHandler, std::less<>> trays_;
 
   mutable std::mutex state_mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;

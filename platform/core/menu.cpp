@@ -1,7 +1,7 @@
 #include "platform/core/menu.hpp"
 
-#include "platform/core/application_core.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/window_request.hpp"
 
 namespace trellis {
 
@@ -52,10 +52,8 @@ Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> en
 }
 
 Status popup_context_menu(const Window& window, const Menu& menu) {
-  return run_on_main_thread<void>(window.app(), [window, layout = menu.layout()]() -> Status {
-    auto& core = window.app().core();
-    if (!core.label_of(window.id())) return fail("the window no longer exists");
-    return core.desktop->popup_context_menu(window.id(), layout);
+  return on_window<void>(window, [layout = menu.layout()](Desktop& d, WindowId id) {
+    return d.popup_context_menu(id, layout);
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon, kept by the application once built.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/application.hpp"
@@ -18,5 +19,8 @@ class TrayIcon {
   ApplicationHandle app_;
   std::string id_;
 };
+
+// Receives every event of one tray on the event-loop thread.
+using TrayIconEventHandler = std::function<void(const TrayIcon&, const TrayEvent&)>;
 
 }  // namespace trellis

@@ -1,7 +1,6 @@
 #pragma once
 // Describing and building the tray icon.
 
-#include <functional>
 #include <string>
 
 #include "platform/core/application.hpp"
@@ -11,8 +10,6 @@
 #include "platform/lib/png.hpp"
 
 namespace trellis {
-
-using TrayIconEventHandler = std::function<void(const TrayIcon&, const TrayEvent&)>;
 
 // A tray icon still being described; build_tray creates it.
 class TrayBuilder {

@@ -2,30 +2,18 @@
 
 #include "platform/core/application_core.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/window_request.hpp"
 
 namespace trellis {
 
 namespace {
 
-// Runs `op` on the event-loop thread against the backend, for a window that
-// must still exist when the request is carried out.
-template <class T, class Op>
-Result<T> on_window(const Window& window, Op op) {
-  return run_on_main_thread<T>(window.app(), [window, op = std::move(op)]() mutable -> Result<T> {
-    auto& core = window.app().core();
-    if (!core.label_of(window.id())) return fail("the window no longer exists");
-    return op(*core.desktop, window.id());
-  });
-}
-
 // A query: answered on the calling thread when the backend allows it, which
 // keeps the hover tracker's ticks off the event loop.
 template <class T, class Op>
 Result<T> query_window(const Window& window, Op op) {
-  auto& core = window.app().core();
-  if (!is_main_thread(window.app()) && core.desktop->answers_queries_on_any_thread()) {
-    if (!core.label_of(window.id())) return fail("the window no longer exists");
-    return op(*core.desktop, window.id());
+  if (!is_main_thread(window.app()) && window.app().core().desktop->answers_queries_on_any_thread()) {
+    return on_existing_window<T>(window, op);
   }
   return on_window<T>(window, std::move(op));
 }

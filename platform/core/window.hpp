@@ -46,7 +46,9 @@ void prevent_window_close(WindowEvent& event);
                                                 std::string_view label);
 
 // The operations below run on the event-loop thread: at once there, posted
-// and waited for from any other thread.
+// and waited for from any other thread. The queries among them (visibility,
+// geometry, monitors, cursor, page address) are answered on the calling thread
+// instead when the backend allows it.
 [[nodiscard]] Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options);
 [[nodiscard]] Status show_window(const Window& window);
 [[nodiscard]] Status hide_window(const Window& window);

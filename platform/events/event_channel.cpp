@@ -29,8 +29,8 @@ void EventChannel::remove(ListenerId id) {
     entries_.erase(it);
     removed->active = false;
   }
-  // A listener may remove itself while it runs; the snapshot that is calling it
-  // keeps it alive until it returns.
+  // Released outside the lock, as clear() releases the closures. A listener
+  // that removes itself while it runs stays alive in the snapshot calling it.
 }
 
 ListenerSnapshot EventChannel::snapshot(std::string_view event, EventTarget target) const {

@@ -27,7 +27,7 @@ struct ThreadDispatch {
 thread_local ThreadDispatch t_dispatch;
 
 // Runs `delivery` now, or queues it behind the emission in progress on this
-// thread. A queued delivery reports success: its outcome comes later.
+// thread. A queued delivery reports success; how it fares later is not reported.
 Status dispatch(Delivery delivery) {
   auto& state = t_dispatch;
   if (state.busy) {

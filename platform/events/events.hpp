@@ -2,8 +2,10 @@
 // The event channel: named events with a JSON payload, raised for every
 // listener or for one window, delivered to native listeners and to pages.
 //
-// Delivery is synchronous on the raising thread, to the listeners registered
-// when the event was raised; nothing is kept for listeners that come later.
+// Native listeners are called synchronously on the raising thread, those
+// registered when the event was raised; nothing is kept for listeners that come
+// later. Pages receive the event at once on the event-loop thread; raised on
+// any other thread, their delivery is posted to the loop and not waited for.
 // An event raised from inside a listener is queued on that thread and
 // delivered once the emission in progress has finished.
 
@@ -47,8 +49,7 @@ void unlisten(const ApplicationHandle& app, ListenerId id);
                           const Json& payload);
 
 // Raises `event` for the native listeners of the window labelled `label` and
-// for its page. Fails when no window has that label. Called off the
-// event-loop thread, the page delivery is posted to the loop and not waited for.
+// for its page. Fails when no window has that label.
 [[nodiscard]] Status emit_to_window(const ApplicationHandle& app, std::string_view label,
                                     std::string_view event, const Json& payload);
 

@@ -42,21 +42,27 @@ Json describe_menu(const MenuLayout& menu) {
   return items;
 }
 
-// Runs `action` on the event loop and waits for its answer, with a deadline.
-Json on_loop(HeadlessDesktop& desktop, std::function<Json(DesktopSink&)> action) {
-  auto promise = std::make_shared<std::promise<Json>>();
-  auto answer = promise->get_future();
-  desktop.perform([promise = std::move(promise), action = std::move(action)](DesktopSink& sink) {
-    promise->set_value(action(sink));
-  });
+// Waits, with a deadline, for an answer that the event loop gives; `late` is
+// the error when it does not come in time.
+Json await_answer(std::future<Json> answer, std::string late) {
   if (answer.wait_for(kActionDeadline) != std::future_status::ready) {
-    return error_answer("the event loop did not answer");
+    return error_answer(std::move(late));
   }
   try {
     return answer.get();
   } catch (const std::future_error&) {
     return error_answer("the event loop has ended");
   }
+}
+
+// Runs `action` on the event loop and waits for its answer.
+Json on_loop(HeadlessDesktop& desktop, std::function<Json(DesktopSink&)> action) {
+  auto promise = std::make_shared<std::promise<Json>>();
+  auto answer = promise->get_future();
+  desktop.perform([promise = std::move(promise), action = std::move(action)](DesktopSink& sink) {
+    promise->set_value(action(sink));
+  });
+  return await_answer(std::move(answer), "the event loop did not answer");
 }
 
 // An optional integer member that must fit `T`; `fallback` when absent.
@@ -136,17 +142,8 @@ Json describe_state(const HeadlessDesktop& desktop) {
     for (const auto& event : window.events) {
       events.push_back(Json{{"name", event.name}, {"payload", event.payload}});
     }
-    // As the desktop answers it: the monitor under the window, else the primary.
-    double scale = snap.primary_monitor ? snap.monitors[*snap.primary_monitor].scale_factor : 1.0;
-    for (const auto& monitor : snap.monitors) {
-      const auto& p = window.outer_position;
-      if (p.x >= monitor.position.x && p.y >= monitor.position.y &&
-          p.x < monitor.position.x + static_cast<std::int64_t>(monitor.size.width) &&
-          p.y < monitor.position.y + static_cast<std::int64_t>(monitor.size.height)) {
-        scale = monitor.scale_factor;
-        break;
-      }
-    }
+    // As the desktop answers it for the window.
+    const double scale = scale_at(snap.monitors, snap.primary_monitor, window.outer_position);
     windows[window.options.label] = Json{
         {"url", window.url},
         {"title", window.options.title},
@@ -275,14 +272,7 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
                                 promise->set_value(reply ? Json{{"ok", true}, {"resolved", *reply}}
                                                          : Json{{"ok", true}, {"rejected", reply.error()}});
                               });
-    if (answer.wait_for(kActionDeadline) != std::future_status::ready) {
-      return error_answer("the page received no answer");
-    }
-    try {
-      return answer.get();
-    } catch (const std::future_error&) {
-      return error_answer("the event loop has ended");
-    }
+    return await_answer(std::move(answer), "the page received no answer");
   }
   if (op == "menu") {
     if (!request.contains("id") || !request["id"].is_string()) {

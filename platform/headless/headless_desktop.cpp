@@ -35,6 +35,27 @@ Error no_window(WindowId window) { return Error{fmt::format("no window with id {
 
 }  // namespace
 
+std::optional<Monitor> monitor_at(const std::vector<Monitor>& monitors,
+                                  std::optional<std::size_t> primary, PhysicalPosition position) {
+  for (const auto& monitor : monitors) {
+    const std::int64_t left = monitor.position.x;
+    const std::int64_t top = monitor.position.y;
+    if (position.x >= left && position.y >= top &&
+        position.x < left + static_cast<std::int64_t>(monitor.size.width) &&
+        position.y < top + static_cast<std::int64_t>(monitor.size.height)) {
+      return monitor;
+    }
+  }
+  if (primary) return monitors[*primary];
+  return std::nullopt;
+}
+
+double scale_at(const std::vector<Monitor>& monitors, std::optional<std::size_t> primary,
+                PhysicalPosition position) {
+  const auto monitor = monitor_at(monitors, primary, position);
+  return monitor ? monitor->scale_factor : 1.0;
+}
+
 HeadlessDesktop::HeadlessDesktop(std::filesystem::path control_path)
     : control_path_(std::move(control_path)) {
   monitors_.push_back(Monitor{"headless-1", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1040}, 1.0});
@@ -248,22 +269,11 @@ SimulatedWindow* HeadlessDesktop::find(WindowId window) {
 }
 
 std::optional<Monitor> HeadlessDesktop::monitor_at(PhysicalPosition position) const {
-  for (const auto& monitor : monitors_) {
-    const std::int64_t left = monitor.position.x;
-    const std::int64_t top = monitor.position.y;
-    if (position.x >= left && position.y >= top &&
-        position.x < left + static_cast<std::int64_t>(monitor.size.width) &&
-        position.y < top + static_cast<std::int64_t>(monitor.size.height)) {
-      return monitor;
-    }
-  }
-  if (primary_) return monitors_[*primary_];
-  return std::nullopt;
+  return headless::monitor_at(monitors_, primary_, position);
 }
 
 double HeadlessDesktop::scale_at(PhysicalPosition position) const {
-  auto monitor = monitor_at(position);
-  return monitor ? monitor->scale_factor : 1.0;
+  return headless::scale_at(monitors_, primary_, position);
 }
 
 void HeadlessDesktop::queue_window_event(WindowId window, WindowEventKind kind) {
@@ -283,9 +293,10 @@ Result<WindowId> HeadlessDesktop::create_window(const WindowOptions& options) {
   // The system places a window without a position of its own.
   const PhysicalPosition placed{64, 64};
   const double scale = scale_at(placed);
-  window.outer_position = options.position ? PhysicalPosition{to_physical(options.position->x, scale),
-                                                           to_physical(options.position->y, scale)}
-                                        : placed;
+  window.outer_position = options.position
+                              ? PhysicalPosition{to_physical(options.position->x, scale),
+                                                 to_physical(options.position->y, scale)}
+                              : placed;
   window.inner_size = {to_physical_length(options.inner_size.width, scale),
                        to_physical_length(options.inner_size.height, scale)};
   window.focused = options.focusable && options.focus_on_create;

@@ -92,6 +92,16 @@ struct Snapshot {
   std::vector<std::string> scheme_registrations;
 };
 
+// The monitor that holds `position`, else the primary one: where the simulated
+// desktop takes a point to be.
+[[nodiscard]] std::optional<Monitor> monitor_at(const std::vector<Monitor>& monitors,
+                                                std::optional<std::size_t> primary,
+                                                PhysicalPosition position);
+
+// The scale factor of that monitor; 1 when there is none.
+[[nodiscard]] double scale_at(const std::vector<Monitor>& monitors,
+                              std::optional<std::size_t> primary, PhysicalPosition position);
+
 class HeadlessDesktop final : public Desktop {
  public:
   // With a `control_path`, the control socket is served there once the event

@@ -1,6 +1,7 @@
 #include "platform/ipc/invocation.hpp"
 
 #include <cstdlib>
+#include <variant>
 
 #include <fmt/format.h>
 

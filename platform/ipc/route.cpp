@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/acl/access_check.hpp"
+#include "platform/acl/page_origin.hpp"
 #include "platform/core/application_core.hpp"
 #include "platform/url/url.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view kPluginPrefix = "plugin:";
 // The toolkit serves its own pages under this protocol.
 const acl::CustomProtocols& custom_protocols() {
-  static const acl::CustomProtocols protocols{"trellis"};
+  static const acl::CustomProtocols protocols{std::string(acl::kPageScheme)};
   return protocols;
 }
 

@@ -39,10 +39,12 @@ bool is_ascii(std::string_view s) {
   return (all & kNonAscii) == 0;
 }
 
+// An ASCII byte lower-cased through the class table.
+char fold_case(unsigned char b) { return static_cast<char>(kClasses[b] == kUpper ? b | 0x20U : b); }
 
-// UTS 46 ToASCII through libidn2 for one dot-separated part of the domain (which may itself hold full stops
-// that the mapping turns into "."): non-transitional, with the STD3 rules off as the standard's
-// beStrict=false asks.
+// UTS 46 ToASCII through libidn2 for one label of the domain as split at ASCII full stops (it may
+// still hold other full stops, which the mapping turns into "."): non-transitional, with the STD3
+// rules off as the standard's beStrict=false asks.
 std::expected<void, ParseError> idna_to_ascii(std::string_view part, std::string& out) {
   const std::string input(part);  // libidn2 wants a NUL-terminated text
   char* raw = nullptr;
@@ -57,8 +59,8 @@ std::expected<void, ParseError> idna_to_ascii(std::string_view part, std::string
   return {};
 }
 
-// The whole domain when it is ASCII: lower-cased and checked in one
-// pass. Returns false, leaving out as it was, when the domain needs IDNA processing.
+// The whole domain when it is ASCII: lower-cased and checked in one pass. Returns false, leaving
+// out as it was, when the domain needs IDNA processing.
 bool ascii_fast_path(std::string_view domain, std::string& out, bool& forbidden) {
   const std::size_t begin = out.size();
   out.resize(begin + domain.size());
@@ -66,9 +68,8 @@ bool ascii_fast_path(std::string_view domain, std::string& out, bool& forbidden)
   std::uint8_t all = 0;
   for (std::size_t i = 0; i < domain.size(); ++i) {
     const auto b = static_cast<unsigned char>(domain[i]);
-    const std::uint8_t cls = kClasses[b];
-    all |= cls;
-    dst[i] = static_cast<char>(cls == kUpper ? b | 0x20U : b);
+    all |= kClasses[b];
+    dst[i] = fold_case(b);
   }
   if ((all & kNonAscii) != 0) {
     out.resize(begin);
@@ -105,11 +106,7 @@ std::expected<void, ParseError> domain_to_ascii(std::string_view domain, std::st
     if (is_ascii(label)) {
       // UTS 46 maps an ASCII label only by lower-casing it, so libidn2 is not
       // needed; an ASCII "xn--" label passes as written, as browsers take it.
-      for (char c : label) {
-        out.push_back(kClasses[static_cast<unsigned char>(c)] == kUpper
-                          ? static_cast<char>(static_cast<unsigned char>(c) | 0x20U)
-                          : c);
-      }
+      for (char c : label) out.push_back(fold_case(static_cast<unsigned char>(c)));
     } else if (auto r = idna_to_ascii(label, out); !r) {
       return std::unexpected(r.error());
     }

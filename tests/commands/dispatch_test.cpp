@@ -18,11 +18,12 @@
 #include "tests/platform/ipc/reply_recorder.hpp"
 #include "tests/shell/shell_fixture.hpp"
 #include "tests/support/headless_app.hpp"
-#include "update/pending_update.hpp"
+#include "tests/update/slot_helpers.hpp"
 
 namespace {
 
 using brindell::testing::IsolatedHome;
+using brindell::testing::open_main_window;
 using brindell::testing::run_shell;
 using brindell::testing::then;
 using ::testing::StartsWith;
@@ -266,14 +267,6 @@ TEST(PageCommands, ARawBodyReachesTheCommandAsBytes) {
             "error: command widget_fit expected a value for key height but the IPC call used a bytes payload");
 }
 
-// The "main" window, open at the web application's root.
-trellis::WindowId open_main_window(const trellis::ApplicationHandle& app) {
-  trellis::WindowOptions options;
-  options.label = "main";
-  options.url = "https://app.brindell.example/";
-  return trellis::build_webview_window(app, options).value().id();
-}
-
 TEST(OpenMain, FromTheMainPageDestroysItOpensTheBrowserAndStillAnswersNull) {
   IsolatedHome home;
   ::unsetenv("BRINDELL_URL");
@@ -368,9 +361,7 @@ class StartingInstaller final : public trellis::UpdateService {
 
 void quit_from_the_page_with_a_pending_update() {
   IsolatedHome home;
-  trellis::AvailableUpdate update;
-  update.version = *trellis::parse_version("0.2.0");
-  brindell::store_pending_update(std::move(update), {1, 2, 3});
+  brindell::testing::store_update("0.2.0", {1, 2, 3});
   brindell::testing::ShellOptions options;
   options.update_service = std::make_shared<StartingInstaller>();
   (void)run_shell(options, [](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {

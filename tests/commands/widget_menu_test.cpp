@@ -48,10 +48,7 @@ TEST(WidgetMenu, PopsUpAFreshMenuOverTheCallingWindowEachTime) {
   std::size_t made_before = 0;
   ASSERT_EQ(run_shell({},
                       [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
-                        trellis::WindowOptions options;
-                        options.label = "main";
-                        options.url = "https://app.brindell.example/";
-                        main = trellis::build_webview_window(app, options).value().id();
+                        main = brindell::testing::open_main_window(app);
                         widget = *desktop.window_id("widget");
                         made_before = desktop.snapshot().menu_creations.size();
                         desktop.set_cursor({812.5, 96});

@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
+#include "tests/support/files.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using brindell::testing::ChildProcess;
+using brindell::testing::read_file;
 using brindell::testing::TempDir;
 using trellis::Json;
 
 bool loop_is_running(const Json& state) { return state.value("loop_running", false); }
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class RunningProgram : public ::testing::Test {
  protected:

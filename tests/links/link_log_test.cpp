@@ -6,21 +6,16 @@
 #include <sstream>
 
 #include "links/link_log.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using brindell::testing::read_file;
 using brindell::testing::TempDir;
 using Clock = std::chrono::system_clock;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Points $XDG_STATE_HOME below `root` and gives the log directory there. Each
 // test runs in a process of its own, so this happens before any thread starts.

@@ -5,12 +5,15 @@
 #include "platform/core/process.hpp"
 #include "shell/quit.hpp"
 #include "tests/shell/shell_fixture.hpp"
+#include "tests/update/slot_helpers.hpp"
 #include "update/pending_update.hpp"
 
 namespace {
 
 using brindell::testing::IsolatedHome;
+using brindell::testing::poison_pending_update;
 using brindell::testing::run_shell;
+using brindell::testing::store_update;
 using trellis::headless::HeadlessDesktop;
 
 // An update service whose answers the test chooses.
@@ -35,12 +38,6 @@ class FakeUpdateService final : public trellis::UpdateService {
     trellis::end_process(0);
   }
 };
-
-void store_update() {
-  trellis::AvailableUpdate update;
-  update.version = *trellis::parse_version("0.2.0");
-  brindell::store_pending_update(std::move(update), {1, 2, 3});
-}
 
 bool slot_is_empty() {
   auto locked = brindell::lock_pending_update();
@@ -67,7 +64,7 @@ TEST(QuitDeathTest, AVerifiedUpdateWhoseInstallerStartsEndsTheProcessThere) {
   EXPECT_EXIT(
       {
         IsolatedHome home;
-        store_update();
+        store_update("0.2.0", {1, 2, 3});
         (void)quit_through_the_menu(std::make_shared<FakeUpdateService>());
         trellis::write_to_stderr("the loop's exit was reached");
         trellis::end_process(9);
@@ -79,7 +76,7 @@ TEST(Quit, AnUpdateThatFailsVerificationOrInstallIsDroppedAndTheLoopExitsWithZer
   for (const bool valid : {false, true}) {
     SCOPED_TRACE(valid ? "installer fails" : "signature fails");
     IsolatedHome home;
-    store_update();
+    store_update("0.2.0", {1, 2, 3});
     auto service = std::make_shared<FakeUpdateService>();
     service->signature_valid = valid;
     service->installer_starts = false;
@@ -92,12 +89,8 @@ TEST(Quit, AnUpdateThatFailsVerificationOrInstallIsDroppedAndTheLoopExitsWithZer
 
 TEST(Quit, APoisonedSlotIsLeftAloneAndTheProgramStillExitsWithZero) {
   IsolatedHome home;
-  store_update();
-  try {
-    auto locked = brindell::lock_pending_update();
-    throw std::runtime_error("failure while holding the slot");
-  } catch (const std::runtime_error&) {
-  }
+  store_update("0.2.0", {1, 2, 3});
+  poison_pending_update();
   auto service = std::make_shared<FakeUpdateService>();
   EXPECT_EQ(quit_through_the_menu(service), 0);
   EXPECT_EQ(service->verified, 0);

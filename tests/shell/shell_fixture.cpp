@@ -1,12 +1,10 @@
 #include "tests/shell/shell_fixture.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/run_application.hpp"
 #include "commands/dispatch.hpp"
 #include "context/application_context.hpp"
 #include "context/embedded_assets.hpp"
+#include "platform/core/window.hpp"
 #include "platform/services/deep_link/deep_link.hpp"
 #include "platform/services/window_state/window_state.hpp"
 
@@ -64,11 +62,11 @@ int run_shell(const ShellOptions& options,
       });
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+trellis::WindowId open_main_window(const trellis::ApplicationHandle& app) {
+  trellis::WindowOptions options;
+  options.label = "main";
+  options.url = "https://app.brindell.example/";
+  return trellis::build_webview_window(app, options).value().id();
 }
 
 }  // namespace brindell::testing

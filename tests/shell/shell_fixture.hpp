@@ -11,6 +11,7 @@
 #include "platform/core/application.hpp"
 #include "platform/headless/headless_desktop.hpp"
 #include "platform/services/updater/updater.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/process.hpp"
 
 namespace brindell::testing {
@@ -47,13 +48,13 @@ int run_shell(const ShellOptions& options,
               const std::function<void(const trellis::ApplicationHandle&,
                                        trellis::headless::HeadlessDesktop&)>& after_setup);
 
+// Opens a "main" window at the web application's root and gives its id.
+[[nodiscard]] trellis::WindowId open_main_window(const trellis::ApplicationHandle& app);
+
 // Queues `step` on the simulated desktop after what is already queued, so it
 // sees the outcome of every event raised before it.
 inline void then(trellis::headless::HeadlessDesktop& desktop, std::function<void()> step) {
   desktop.perform([step = std::move(step)](trellis::DesktopSink&) { step(); });
 }
-
-// Reads a whole file; empty when it does not exist.
-[[nodiscard]] std::string read_file(const std::filesystem::path& path);
 
 }  // namespace brindell::testing

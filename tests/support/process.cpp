@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/files.hpp"
 
 namespace brindell::testing {
 
@@ -86,12 +86,7 @@ void ChildProcess::kill_now() {
   (void)wait(std::chrono::milliseconds(5000));
 }
 
-std::string ChildProcess::standard_error() const {
-  std::ifstream in(stderr_path_);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ChildProcess::standard_error() const { return read_file(stderr_path_); }
 
 std::map<std::string, std::string> isolated_environment(const std::filesystem::path& root) {
   for (const char* dir : {"home", "config", "state", "runtime", "data", "cache"}) {

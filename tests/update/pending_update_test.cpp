@@ -4,28 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
+
+#include "tests/update/slot_helpers.hpp"
 
 namespace {
 
-void store(const char* version, std::vector<std::uint8_t> installer) {
-  trellis::AvailableUpdate update;
-  update.version = *trellis::parse_version(version);
-  brindell::store_pending_update(std::move(update), std::move(installer));
-}
-
-void poison_the_slot() {
-  try {
-    auto locked = brindell::lock_pending_update();
-    throw std::runtime_error("failure while holding the slot");
-  } catch (const std::runtime_error&) {
-  }
-}
+using brindell::testing::poison_pending_update;
+using brindell::testing::store_update;
 
 TEST(PendingUpdate, StoreReplacesAndTakeEmpties) {
   EXPECT_FALSE(brindell::take_pending_update()) << "empty before anything is stored";
-  store("0.2.0", {1, 2, 3});
-  store("0.3.0", {9});
+  store_update("0.2.0", {1, 2, 3});
+  store_update("0.3.0", {9});
   auto taken = brindell::take_pending_update();
   ASSERT_TRUE(taken);
   EXPECT_EQ(trellis::format_version(taken->update.version), "0.3.0");
@@ -37,9 +27,9 @@ TEST(PendingUpdate, StoreReplacesAndTakeEmpties) {
 TEST(PendingUpdateDeathTest, APoisonedSlotKeepsWhatItHeld) {
   EXPECT_EXIT(
       {
-        store("0.2.0", {1, 2, 3});
-        poison_the_slot();
-        store("0.3.0", {9});
+        store_update("0.2.0", {1, 2, 3});
+        poison_pending_update();
+        store_update("0.3.0", {9});
         if (brindell::take_pending_update()) {
           std::fputs("a take got the pair\n", stderr);
           std::_Exit(1);

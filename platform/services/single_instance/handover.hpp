@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/lib/error.hpp"
-
 namespace trellis::single_instance {
 
 // A later launch's command line (the program path first) and working directory,
@@ -17,10 +15,5 @@ struct Handover {
 
   friend bool operator==(const Handover&, const Handover&) = default;
 };
-
-// The hand-over of this process: its command line as the kernel keeps it and its
-// working directory (empty when it cannot be read). Texts that are not valid
-// UTF-8 are sent with replacement characters in place of the faulty bytes.
-[[nodiscard]] Result<Handover> current_launch();
 
 }  // namespace trellis::single_instance

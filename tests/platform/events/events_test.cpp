@@ -66,7 +66,7 @@ TEST_F(Events, ListenersSeeOnlyEventsRaisedAfterTheyWereRegistered) {
     // Added during an emission: it misses that one, and gets the next.
     if (late.size() == 1) {
       trellis::listen(app(), "ping",
-                            [&](const Event& inner) { late.push_back("added: " + inner.payload); });
+                      [&](const Event& inner) { late.push_back("added: " + inner.payload); });
     }
   });
   ASSERT_TRUE(trellis::emit(app(), "ping", Json("one")));
@@ -77,14 +77,14 @@ TEST_F(Events, ListenersSeeOnlyEventsRaisedAfterTheyWereRegistered) {
 TEST_F(Events, WindowEventsReachThatWindowOnlyAndEmitReachesEveryone) {
   std::vector<std::string> heard;
   trellis::listen(app(), "hello",
-                        [&](const Event& event) { heard.push_back("app " + event.payload); });
+                  [&](const Event& event) { heard.push_back("app " + event.payload); });
   trellis::listen_to_window(app(), "widget", "hello", [&](const Event& event) {
     heard.push_back("widget " + event.payload);
   });
   trellis::listen_to_window(app(), "main", "hello",
-                                  [&](const Event& event) { heard.push_back("main " + event.payload); });
+                            [&](const Event& event) { heard.push_back("main " + event.payload); });
   trellis::listen_to_window(app(), "widget", "other",
-                                  [&](const Event&) { heard.push_back("wrong event"); });
+                            [&](const Event&) { heard.push_back("wrong event"); });
 
   const Json payload = trellis::build_json_object(Json(), "b", 1);
   ASSERT_TRUE(trellis::emit_to_window(app(), "widget", "hello", payload));
@@ -121,7 +121,7 @@ TEST_F(Events, AListenerCanRemoveItselfAndOthersMidEmission) {
 TEST_F(Events, FromAnotherThreadListenersRunThereAndThePageIsNotWaitedFor) {
   std::thread::id listener_thread;
   trellis::listen_to_window(app(), "widget", "moved",
-                                  [&](const Event&) { listener_thread = std::this_thread::get_id(); });
+                            [&](const Event&) { listener_thread = std::this_thread::get_id(); });
   std::thread::id raiser;
   // The loop is not running yet: only a call that does not wait can return.
   std::thread([&] {

@@ -56,7 +56,7 @@ TEST(ReplySlotDeathTest, ASecondAnswerFromAnotherThreadAbortsToo) {
 
 struct ArgumentCase {
   const char* name;
-  std::variant<Json, RawBody> arguments;
+  CommandPayload arguments;
   const char* text;    // What read_command_argument<std::string> answers for "hash".
   const char* number;  // ... <double> for "height".
   const char* yes_no;  // ... <std::optional<bool>> for "focus".

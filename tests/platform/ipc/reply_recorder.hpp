@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/ipc/invocation.hpp"
@@ -69,7 +68,7 @@ class ReplyRecorder {
 
 // An invocation as the channel builds it, answering into `recorder`.
 [[nodiscard]] inline CommandInvocation make_invocation(std::string name,
-                                                       std::variant<Json, RawBody> arguments,
+                                                       CommandPayload arguments,
                                                        std::optional<Window> window,
                                                        const ReplyRecorder& recorder) {
   auto slot = std::make_shared<ReplySlot>(name, recorder.sink());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/url/url.hpp"
+#include "tests/platform/url/escaped_input.hpp"
 
 namespace {
 
@@ -18,17 +19,7 @@ struct Case {
 };
 
 // Test names show the input, with bytes outside printable ASCII escaped.
-void PrintTo(const Case& c, std::ostream* os) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char* p = c.input; *p != '\0'; ++p) {
-    const auto b = static_cast<unsigned char>(*p);
-    if (b < 0x21 || b > 0x7E) {
-      *os << "\\x" << kHex[b >> 4U] << kHex[b & 0xFU];
-    } else {
-      *os << *p;
-    }
-  }
-}
+void PrintTo(const Case& c, std::ostream* os) { brindell::testing::print_escaped(c.input, os); }
 
 class BrindellLink : public testing::TestWithParam<Case> {};
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/url/url.hpp"
+#include "tests/platform/url/escaped_input.hpp"
 
 namespace {
 
@@ -17,17 +18,7 @@ struct FailureCase {
 };
 
 // Test names show the input, with bytes outside printable ASCII escaped.
-void PrintTo(const FailureCase& c, std::ostream* os) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char* p = c.input; *p != '\0'; ++p) {
-    const auto b = static_cast<unsigned char>(*p);
-    if (b < 0x21 || b > 0x7E) {
-      *os << "\\x" << kHex[b >> 4U] << kHex[b & 0xFU];
-    } else {
-      *os << *p;
-    }
-  }
-}
+void PrintTo(const FailureCase& c, std::ostream* os) { brindell::testing::print_escaped(c.input, os); }
 
 class UrlParseFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -32,8 +32,9 @@ struct ConfigHome {
     std::filesystem::create_directories(dir);
     std::ofstream(file, std::ios::binary) << text;
   }
-  [[nodiscard]] std::string read() const {
-    std::ifstream in(file, std::ios::binary);
+  // The service's file, or another one in its folder.
+  [[nodiscard]] std::string read(std::string_view name = ".window-state.json") const {
+    std::ifstream in(dir / name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -270,10 +271,7 @@ TEST(WindowState, OtherFlagsAndMappedLabels) {
     ASSERT_TRUE(trellis::hide_window(main));
     ASSERT_TRUE(trellis::persist_window_state(app.handle(), all));
   }
-  const auto saved = trellis::parse_json([&] {
-    std::ifstream in(home.dir / "state.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }());
+  const auto saved = trellis::parse_json(home.read("state.json"));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->at("primary").at("width"), 1024);
   EXPECT_EQ(saved->at("primary").at("visible"), false);
