@@ -7,8 +7,8 @@
 
 namespace brindell {
 
-// Hands the first URL of the event's payload (a JSON array of URL texts) to
-// handle_link; a payload that is no such list is ignored.
+// Receives the new-link event's payload. Links are not taken in yet, so every
+// payload is ignored.
 void forward_open_url(const trellis::ApplicationHandle& app, std::string_view payload);
 
 }  // namespace brindell

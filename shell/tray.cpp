@@ -33,7 +33,7 @@ trellis::Status install_tray_icon(const trellis::ApplicationHandle& app,
   trellis::set_tray_icon(builder, std::move(*image));
   trellis::set_tray_tooltip(builder, "Brindell");
   trellis::set_tray_menu(builder, menu);
-  trellis::show_tray_menu_on_left_click(builder, true);
+  trellis::show_tray_menu_on_left_click(builder, trellis::LeftClickMenu::show);
   trellis::set_tray_event_handler(builder, handle_tray_event);
   auto tray = trellis::build_tray(std::move(builder), app);
   if (!tray) return std::unexpected(tray.error());

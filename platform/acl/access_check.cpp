@@ -38,10 +38,14 @@ bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view labe
 }
 
 Result<std::vector<GrantOrigin>> refuse(std::string_view command) {
-  return fail("Command " + std::string(command) + " not allowed by ACL");
+  return fail(not_allowed_message(command));
 }
 
 }  // namespace
+
+std::string not_allowed_message(std::string_view command) {
+  return "Command " + std::string(command) + " not allowed by ACL";
+}
 
 Result<std::vector<GrantOrigin>> check_command_access(const AccessTables& tables,
                                                       std::string_view command,

@@ -19,6 +19,9 @@ namespace trellis::acl {
 // no request of its own and is never checked.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__TRELLIS_IPC__|fetch";
 
+// The refusal of a page command: "Command {command} not allowed by ACL".
+[[nodiscard]] std::string not_allowed_message(std::string_view command);
+
 // Checks a command that a page sent. The page URL is the one the webview
 // shows; the labels are those of the page's window and webview. On success,
 // returns copies of the allowed-table entries that admit the page, in their

@@ -36,8 +36,8 @@ void set_tray_tooltip(TrayBuilder& builder, std::string tooltip) {
 
 void set_tray_menu(TrayBuilder& builder, const Menu& menu) { builder.options_.menu = menu.layout(); }
 
-void show_tray_menu_on_left_click(TrayBuilder& builder, bool show) {
-  builder.options_.menu_on_left_click = show;
+void show_tray_menu_on_left_click(TrayBuilder& builder, LeftClickMenu menu) {
+  builder.options_.menu_on_left_click = menu == LeftClickMenu::show;
 }
 
 void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler) {

@@ -11,6 +11,9 @@
 
 namespace trellis {
 
+// Whether a left click opens the tray's menu.
+enum class LeftClickMenu { show, hide };
+
 // A tray icon still being described; build_tray creates it.
 class TrayBuilder {
  public:
@@ -22,7 +25,7 @@ class TrayBuilder {
   friend void set_tray_icon(TrayBuilder& builder, RgbaImage image);
   friend void set_tray_tooltip(TrayBuilder& builder, std::string tooltip);
   friend void set_tray_menu(TrayBuilder& builder, const Menu& menu);
-  friend void show_tray_menu_on_left_click(TrayBuilder& builder, bool show);
+  friend void show_tray_menu_on_left_click(TrayBuilder& builder, LeftClickMenu menu);
   friend void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler);
   TrayBuilder() = default;
 
@@ -37,7 +40,7 @@ class TrayBuilder {
 void set_tray_icon(TrayBuilder& builder, RgbaImage image);
 void set_tray_tooltip(TrayBuilder& builder, std::string tooltip);
 void set_tray_menu(TrayBuilder& builder, const Menu& menu);
-void show_tray_menu_on_left_click(TrayBuilder& builder, bool show);
+void show_tray_menu_on_left_click(TrayBuilder& builder, LeftClickMenu menu);
 // The handler receives every event of this tray on the event-loop thread.
 void set_tray_event_handler(TrayBuilder& builder, TrayIconEventHandler handler);
 

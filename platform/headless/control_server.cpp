@@ -69,15 +69,7 @@ Json on_loop(HeadlessDesktop& desktop, std::function<Json(DesktopSink&)> action)
 template <class T>
 std::optional<T> integer_member(const Json& object, const char* key, T fallback) {
   if (!object.contains(key)) return fallback;
-  const Json& value = object[key];
-  if (value.is_number_unsigned()) {
-    const auto n = value.get<std::uint64_t>();
-    if (std::in_range<T>(n)) return static_cast<T>(n);
-  } else if (value.is_number_integer()) {
-    const auto n = value.get<std::int64_t>();
-    if (std::in_range<T>(n)) return static_cast<T>(n);
-  }
-  return std::nullopt;
+  return json_integer_as<T>(object[key]);
 }
 
 // An optional string member; `fallback` when absent.

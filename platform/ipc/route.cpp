@@ -18,9 +18,7 @@ const acl::CustomProtocols& custom_protocols() {
   return protocols;
 }
 
-Json not_allowed(std::string_view command) {
-  return Json(fmt::format("Command {} not allowed by ACL", command));
-}
+Json not_allowed(std::string_view command) { return Json(acl::not_allowed_message(command)); }
 
 }  // namespace
 

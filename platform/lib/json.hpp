@@ -3,8 +3,11 @@
 // JSON values, parsing and writing. Every writer replaces invalid UTF-8 with
 // U+FFFD instead of throwing, so no text that reaches JSON can end the process.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +31,20 @@ using OrderedJson = nlohmann::ordered_json;
 
 // The JSON value that `text` holds, or why it holds none.
 [[nodiscard]] Result<Json> parse_json(std::string_view text);
+
+// The integer `value` holds when it is an integer that fits `T`; nothing for a
+// float, another kind of value, or an integer out of range.
+template <class T>
+[[nodiscard]] std::optional<T> json_integer_as(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (std::in_range<T>(n)) return static_cast<T>(n);
+  } else if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (std::in_range<T>(n)) return static_cast<T>(n);
+  }
+  return std::nullopt;
+}
 
 // The value on one line with no spaces.
 [[nodiscard]] std::string to_compact_json(const Json& value);

@@ -11,11 +11,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using brindell::testing::ChildProcess;
+using brindell::testing::loop_is_running;
 using brindell::testing::read_file;
 using brindell::testing::TempDir;
 using trellis::Json;
-
-bool loop_is_running(const Json& state) { return state.value("loop_running", false); }
 
 class RunningProgram : public ::testing::Test {
  protected:

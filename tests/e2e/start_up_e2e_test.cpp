@@ -15,11 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using brindell::testing::ChildProcess;
+using brindell::testing::loop_is_running;
 using brindell::testing::TempDir;
-
-bool loop_is_running(const trellis::Json& state) {
-  return state.value("loop_running", false) && state.value("setup_returned", false);
-}
 
 std::vector<std::string> lines_of(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "shell/menu_items.hpp"
-#include "tests/platform/menus/run_loop.hpp"
+#include "tests/support/run_loop.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "commands/base_url.hpp"
 #include "shell/tray.hpp"
-#include "tests/platform/menus/run_loop.hpp"
+#include "tests/support/run_loop.hpp"
 
 namespace {
 

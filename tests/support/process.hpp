@@ -63,6 +63,11 @@ class ChildProcess {
                                                                std::chrono::milliseconds(3000));
 
 // Polls the control socket until `predicate` holds for the state, or the deadline passes.
+// Whether a state answer says the event loop runs and setup has returned.
+[[nodiscard]] inline bool loop_is_running(const trellis::Json& state) {
+  return state.value("loop_running", false) && state.value("setup_returned", false);
+}
+
 [[nodiscard]] std::optional<trellis::Json> wait_for_state(
     const std::filesystem::path& socket, const std::function<bool(const trellis::Json&)>& predicate,
     std::chrono::milliseconds deadline = std::chrono::milliseconds(10000));

@@ -15,7 +15,7 @@
 
 #include "platform/services/single_instance/runtime_directory.hpp"
 #include "platform/services/single_instance/socket_io.hpp"
-#include "platform/services/single_instance/unique_fd.hpp"
+#include "platform/lib/unique_fd.hpp"
 #include "platform/services/single_instance/wire.hpp"
 
 namespace trellis::single_instance {

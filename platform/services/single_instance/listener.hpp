@@ -8,7 +8,7 @@
 
 #include "platform/lib/error.hpp"
 #include "platform/services/single_instance/handover.hpp"
-#include "platform/services/single_instance/unique_fd.hpp"
+#include "platform/lib/unique_fd.hpp"
 
 namespace trellis::single_instance {
 

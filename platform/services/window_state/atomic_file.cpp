@@ -10,26 +10,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/lib/unique_fd.hpp"
+
 namespace trellis {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { (void)close(); }
-  [[nodiscard]] int get() const { return fd_; }
-  // Closes now, so that a failing close can be reported.
-  [[nodiscard]] bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The temporary file, removed unless it was renamed into place.
 class TemporaryFile {
@@ -74,7 +59,7 @@ Status replace_file_atomically(const std::filesystem::path& path, std::string_vi
   std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return system_failure("create a temporary file in", dir);
-  Descriptor file(fd);
+  UniqueFd file(fd);
   TemporaryFile temporary(std::move(pattern));
 
   if (!write_all(file.get(), contents)) return system_failure("write", temporary.path());
@@ -87,7 +72,7 @@ Status replace_file_atomically(const std::filesystem::path& path, std::string_vi
 
   if (durability == SaveDurability::synced) {
     // The rename itself is durable only once the directory is flushed.
-    Descriptor directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0 || ::fsync(directory.get()) != 0) return system_failure("flush", dir);
   }
   return {};

@@ -19,16 +19,10 @@ constexpr std::uintmax_t kMaxFileSize = 4 * 1024 * 1024;
 template <class T>
 bool read_integer(const Json& entry, const char* key, T& out) {
   const auto found = entry.find(key);
-  if (found == entry.end() || !found->is_number_integer()) return false;
-  if (found->is_number_unsigned()) {
-    const auto value = found->get<std::uint64_t>();
-    if (!std::in_range<T>(value)) return false;
-    out = static_cast<T>(value);
-  } else {
-    const auto value = found->get<std::int64_t>();
-    if (!std::in_range<T>(value)) return false;
-    out = static_cast<T>(value);
-  }
+  if (found == entry.end()) return false;
+  const auto value = json_integer_as<T>(*found);
+  if (!value) return false;
+  out = *value;
   return true;
 }
 

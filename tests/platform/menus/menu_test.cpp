@@ -4,7 +4,7 @@
 
 #include "platform/core/main_thread.hpp"
 #include "platform/core/menu.hpp"
-#include "tests/platform/menus/run_loop.hpp"
+#include "tests/support/run_loop.hpp"
 
 namespace {
 

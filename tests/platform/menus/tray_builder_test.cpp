@@ -4,7 +4,7 @@
 
 #include "platform/core/application_core.hpp"
 #include "platform/core/tray_builder.hpp"
-#include "tests/platform/menus/run_loop.hpp"
+#include "tests/support/run_loop.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(Tray, IsBuiltWithItsSettingsAndKeepsItsHandler) {
     trellis::set_tray_icon(builder, image(1, 1, 4));
     trellis::set_tray_tooltip(builder, "Tip");
     trellis::set_tray_menu(builder, trellis::Menu({trellis::MenuSeparator{}}));
-    trellis::show_tray_menu_on_left_click(builder, false);
+    trellis::show_tray_menu_on_left_click(builder, trellis::LeftClickMenu::hide);
     trellis::set_tray_event_handler(builder, [&received](const trellis::TrayIcon& icon,
                                                          const TrayEvent& event) {
       received.emplace_back(icon.id(), event.kind);

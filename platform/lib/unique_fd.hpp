@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace trellis::single_instance {
+namespace trellis {
 
 class UniqueFd {
  public:
@@ -32,8 +32,15 @@ class UniqueFd {
     fd_ = -1;
   }
 
+  // Closes now, for a caller that must know whether the close worked (a
+  // written file's last error can show up only there).
+  [[nodiscard]] bool close() noexcept {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
  private:
   int fd_ = -1;
 };
 
-}  // namespace trellis::single_instance
+}  // namespace trellis
