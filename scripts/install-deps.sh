@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with; does nothing
-# when they are all present.
+# Installs the Debian packages the project needs; does nothing when they are all
+# present. `install-deps.sh run` installs what building and running the program
+# needs; `install-deps.sh test` (the default) adds what the tests, the fuzz
+# targets, the benchmarks and the Windows build need.
 set -euo pipefail
 
-packages=(
+set_name="${1:-test}"
+
+# Building and running the program.
+run_packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libidn2-dev libpng-dev
+  nlohmann-json3-dev libfmt-dev libpng-dev libidn2-dev libicu-dev
+  libcurl4-openssl-dev ca-certificates libsodium-dev
+  libbrotli-dev brotli
+  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+  xdg-utils
 )
+
+# The tests, fuzz targets, benchmarks and the Windows build.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-19 libclang-rt-19-dev
+  desktop-file-utils minisign openssl python3 curl nodejs
+  xvfb xcompmgr openbox x11-utils x11-xserver-utils xdotool imagemagick
+  dbus python3-gi fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64
+)
+
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # With --sanitize, builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
