@@ -25,14 +25,36 @@ std::vector<std::string> lines_of(const std::filesystem::path& path) {
   return lines;
 }
 
-TEST(StartUp, WithoutABackendEndsWith101AndSaysHowToChooseOne) {
+TEST(StartUp, WithoutADisplayEndsWith101AndSaysHowToRun) {
   TempDir dir;
   auto env = brindell::testing::isolated_environment(dir.path());
+  // The GTK desktop is the default, and there is no display to open.
   env.erase("TRELLIS_BACKEND");
+  env.erase("DISPLAY");
   ChildProcess program(brindell::testing::brindell_binary(), {}, env, dir.path());
   EXPECT_EQ(program.wait(20s), 101);
-  EXPECT_NE(program.standard_error().find("error while building Brindell"), std::string::npos);
-  EXPECT_NE(program.standard_error().find("TRELLIS_BACKEND=headless"), std::string::npos);
+  const auto error = program.standard_error();
+  EXPECT_NE(error.find("error while building Brindell"), std::string::npos) << error;
+  EXPECT_NE(error.find("X11 desktop"), std::string::npos) << error;
+  EXPECT_NE(error.find("TRELLIS_BACKEND=headless"), std::string::npos) << error;
+}
+
+TEST(StartUp, ALaterLaunchWithoutADisplayStillHandsOver) {
+  TempDir dir;
+  auto env = brindell::testing::isolated_environment(dir.path());
+  const auto control = dir.path() / "ctl";
+  auto first_env = env;
+  first_env["TRELLIS_HEADLESS_CONTROL"] = control.string();
+  ChildProcess first(brindell::testing::brindell_binary(), {}, first_env, dir.path());
+  ASSERT_TRUE(brindell::testing::wait_for_state(control, loop_is_running))
+      << first.standard_error();
+  // The later launch would choose the GTK desktop, but it hands over before
+  // it opens any display.
+  env.erase("TRELLIS_BACKEND");
+  env.erase("DISPLAY");
+  ChildProcess second(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
+  EXPECT_TRUE(first.running());
 }
 
 TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+# The tests' own web application: serves the widget page on 127.0.0.1 at a
+# free port and records what the page and the test tell it.
+#
+#   web_app.py DIRECTORY
+#
+# Writes DIRECTORY/port once it listens. Every request line goes to
+# DIRECTORY/requests; what the page reports (POST /report) goes to
+# DIRECTORY/reports, one JSON object a line. The test queues commands for the
+# page with POST /queue; the page takes them from GET /next, a long poll.
+import json
+import os
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>widget</title>
+<style>
+html, body { margin: 0; background: transparent; }
+#paint { width: 200px; height: 100px; background: rgb(255, 0, 0); }
+</style></head>
+<body><div id="paint"></div>
+<script>
+(function () {
+  const report = (record) =>
+    fetch('/report', { method: 'POST', body: JSON.stringify(record) }).catch(() => {});
+  const init = window.__TRELLIS_INIT__ || {};
+  const bridge = window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.trellis;
+  let callback = 0;
+  // The page API bundle's invoke when it is there, else the bare bridge.
+  function invoke(cmd, args, key) {
+    const api = window.__TRELLIS__;
+    if (key === undefined && api && typeof api.invoke === 'function') return api.invoke(cmd, args);
+    return bridge.postMessage({ cmd, callback: ++callback, payload: args,
+                                key: key === undefined ? init.key : key })
+      .then((envelope) => ('ok' in envelope) ? envelope.ok : Promise.reject(envelope.error));
+  }
+  if (!window.__TRELLIS_BRIDGE__) {
+    window.__TRELLIS_BRIDGE__ = {
+      deliver(handler, event) { report({ kind: 'event', handler, event }); },
+    };
+  }
+  document.getElementById('paint').addEventListener('mousedown', () => {
+    invoke('plugin:window|start_dragging', {}).then(
+      (value) => report({ kind: 'drag', ok: value }),
+      (error) => report({ kind: 'drag', error }));
+  });
+  async function poll() {
+    for (;;) {
+      let step = null;
+      try {
+        const response = await fetch('/next');
+        if (response.status === 200) step = await response.json();
+      } catch (e) {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+      if (!step) continue;
+      try {
+        const value = await invoke(step.cmd, step.args || {}, step.key);
+        report({ kind: 'answer', seq: step.seq, ok: value === undefined ? null : value });
+      } catch (error) {
+        report({ kind: 'answer', seq: step.seq, error: String(error) });
+      }
+    }
+  }
+  report({ kind: 'script', href: location.href, key: typeof init.key === 'string' });
+  window.addEventListener('load', () => report({ kind: 'load', href: location.href }));
+  poll();
+})();
+</script></body></html>
+"""
+
+directory = sys.argv[1]
+lock = threading.Lock()
+queued = threading.Condition(lock)
+steps = []
+sequence = 0
+
+
+def append(name, line):
+    with lock:
+        with open(os.path.join(directory, name), "a") as out:
+            out.write(line + "\n")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body=b"", kind="text/plain"):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        append("requests", "GET " + self.path)
+        if self.path == "/next":
+            with queued:
+                queued.wait_for(lambda: steps, timeout=1.0)
+                step = steps.pop(0) if steps else None
+            if step is None:
+                self.answer(204)
+            else:
+                self.answer(200, json.dumps(step).encode(), "application/json")
+        elif self.path.startswith("/widget"):
+            self.answer(200, PAGE.encode(), "text/html; charset=utf-8")
+        else:
+            self.answer(404)
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path == "/report":
+            append("reports", body.decode("utf-8", "replace").replace("\n", " "))
+            self.answer(204)
+        elif self.path == "/queue":
+            global sequence
+            step = json.loads(body)
+            with queued:
+                sequence += 1
+                step["seq"] = sequence
+                steps.append(step)
+                queued.notify_all()
+            self.answer(200, str(sequence).encode())
+        else:
+            self.answer(404)
+
+
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+with open(os.path.join(directory, "port.tmp"), "w") as out:
+    out.write(str(server.server_address[1]))
+os.rename(os.path.join(directory, "port.tmp"), os.path.join(directory, "port"))
+server.serve_forever()
