@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The program on the GTK desktop against a minimal GTK window with one WebKitGTK
+# web view, on the same local page, in a private X session (Xvfb, xcompmgr,
+# openbox, a session bus):
+# - the median time from process start to the widget page's load event;
+# - the median resident memory of all the processes (UI, web, network and the
+#   sandbox's helpers) once the page has loaded, as RSS and as PSS;
+# - the program's idle cost with the widget shown and the pointer away: CPU
+#   time of all its processes over 60 seconds, as a share of one core.
+# Usage: bench/gtk_desktop.sh [build directory] [runs] [idle seconds]
+set -euo pipefail
+build="${1:-build}"
+runs="${2:-5}"
+idle="${3:-60}"
+exec /usr/bin/python3 - "$build/app/brindell" "$build/bench/gtk/minimal_web_view" "$runs" "$idle" <<'PY'
+import http.server, os, signal, statistics, subprocess, sys, tempfile, threading, time
+
+program, minimal, runs, idle = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+
+PAGE = b"""<!doctype html><meta charset="utf-8"><title>widget</title>
+<style>html,body{margin:0;background:transparent}div{width:200px;height:100px;background:red}</style>
+<div></div>
+<script>addEventListener('load', () => fetch('/loaded', {method: 'POST'}));</script>"""
+
+loaded = threading.Event()
+loaded_at = [0.0]
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(PAGE)))
+        self.end_headers()
+        self.wfile.write(PAGE)
+    def do_POST(self):
+        loaded_at[0] = time.perf_counter()
+        loaded.set()
+        self.send_response(204)
+        self.end_headers()
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+threading.Thread(target=server.serve_forever, daemon=True).start()
+url = "http://127.0.0.1:%d" % server.server_address[1]
+
+root = tempfile.mkdtemp(prefix="bdg.", dir="/tmp")
+services = []
+
+def service(args, **kw):
+    process = subprocess.Popen(args, stdout=kw.pop("stdout", subprocess.DEVNULL),
+                               stderr=subprocess.DEVNULL, **kw)
+    services.append(process)
+    return process
+
+read_end, write_end = os.pipe()
+service(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,))
+os.close(write_end)
+display = ":" + os.read(read_end, 64).decode().strip()
+base = {"PATH": "/usr/bin:/bin", "DISPLAY": display, "NO_AT_BRIDGE": "1",
+        "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + root + "/bus"}
+service(["dbus-daemon", "--session", "--nofork", "--address=" + base["DBUS_SESSION_BUS_ADDRESS"]])
+service(["xcompmgr"], env=base)
+service(["openbox"], env=base)
+while not os.path.exists(root + "/bus"):
+    time.sleep(0.01)
+time.sleep(1)
+
+def tree(pid):
+    """The process and all its descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                pass
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo.extend(children.get(current, []))
+    return found
+
+def memory(pids):
+    rss = pss = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Rss:"):
+                        rss += int(line.split()[1])
+                    elif line.startswith("Pss:"):
+                        pss += int(line.split()[1])
+        except OSError:
+            pass
+    return rss / 1024, pss / 1024
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
+
+def environment(run):
+    home = os.path.join(root, "run%d" % run)
+    env = dict(base, HOME=home, BRINDELL_URL=url)
+    for name, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_STATE_HOME", "state"),
+                      ("XDG_RUNTIME_DIR", "runtime"), ("XDG_DATA_HOME", "data"),
+                      ("XDG_CACHE_HOME", "cache")):
+        env[name] = os.path.join(home, sub)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    return env
+
+def start(args, run):
+    loaded.clear()
+    begin = time.perf_counter()
+    process = subprocess.Popen(args, env=environment(run), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    if not loaded.wait(60):
+        process.kill()
+        sys.exit("the page did not load: " + " ".join(args))
+    return process, loaded_at[0] - begin
+
+def end(process):
+    pids = tree(process.pid)
+    for pid in reversed(pids):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    process.wait()
+
+def measure(args, label):
+    starts, rss, pss = [], [], []
+    for run in range(runs):
+        process, took = start(args, hash(label) % 1000 * 100 + run)
+        starts.append(took)
+        print(label, "%.0f ms" % (took * 1000), file=sys.stderr)
+        time.sleep(3)  # Settled: the web process has painted and gone quiet.
+        r, p = memory(tree(process.pid))
+        rss.append(r)
+        pss.append(p)
+        end(process)
+    return statistics.median(starts), statistics.median(rss), statistics.median(pss)
+
+try:
+    results = {
+        "program": measure([program], "program"),
+        "minimal": measure([minimal, url + "/widget"], "minimal"),
+        "minimal, sandboxed": measure([minimal, url + "/widget", "--sandbox"], "sandboxed"),
+    }
+    for label, (took, rss, pss) in results.items():
+        print("%-19s start to load event %7.1f ms, memory RSS %6.1f MiB, PSS %6.1f MiB (median of %d)"
+              % (label + ":", took * 1000, rss, pss, runs))
+    p, m = results["program"], results["minimal, sandboxed"]
+    print("program / sandboxed minimal: start %.2f (goal <= 1.2), RSS %.2f, PSS %.2f (goal <= 1.1)"
+          % (p[0] / m[0], p[1] / m[1], p[2] / m[2]))
+
+    def idle_cost(args, run):
+        process, _ = start(args, run)
+        subprocess.run(["xdotool", "mousemove", "5", "5"], env=base, check=False)
+        time.sleep(3)
+        pids = tree(process.pid)
+        before = {pid: cpu_ticks([pid]) for pid in pids}
+        time.sleep(idle)
+        after = {pid: cpu_ticks([pid]) for pid in pids}
+        names = {}
+        for pid in pids:
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    name = f.read().strip()
+            except OSError:
+                continue
+            names[name] = names.get(name, 0) + after[pid] - before[pid]
+        end(process)
+        used = sum(names.values()) / os.sysconf("SC_CLK_TCK")
+        share = ", ".join("%s %d" % item for item in sorted(names.items()) if item[1])
+        return used / idle * 100, share
+
+    for label, args, run in (("program", [program], 99998),
+                             ("sandboxed minimal", [minimal, url + "/widget", "--sandbox"], 99999)):
+        share, ticks = idle_cost(args, run)
+        print("idle, widget shown, pointer away, %s: %.3f%% of one core over %d s (ticks: %s)"
+              % (label, share, idle, ticks or "none"))
+    print("goal: the program at most 0.2% of one core")
+finally:
+    for process in reversed(services):
+        process.kill()
+        process.wait()
+    subprocess.run(["rm", "-rf", root], check=False)
+PY
