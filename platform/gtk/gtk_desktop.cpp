@@ -139,8 +139,7 @@ gboolean GtkDesktop::on_wake(gpointer self) {
 
 Result<WindowId> GtkDesktop::create_window(const WindowOptions& options) {
   if (!web_context_) {
-    auto context = make_web_context(identifier_.empty() ? std::string("trellis") : identifier_,
-                                    assets_);
+    auto context = make_web_context(identifier_, assets_);
     if (!context) return std::unexpected(context.error());
     web_context_ = std::move(*context);
   }

@@ -222,6 +222,20 @@ void WebWindow::focus() {
 
 Status WebWindow::start_dragging() {
   if (!last_press_) return fail("no mouse button was pressed on the window");
+  // A move begun after the button came up would follow the pointer until
+  // the next click.
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkModifierType state = GdkModifierType(0);
+  if (gdk != nullptr && pointer != nullptr) {
+    gdk_window_get_device_position(gdk, pointer, nullptr, nullptr, &state);
+  }
+  const guint button = last_press_->button;
+  const guint held = button >= 1 && button <= 5 ? static_cast<guint>(GDK_BUTTON1_MASK) << (button - 1) : 0;
+  if ((static_cast<guint>(state) & held) == 0) {
+    return fail("the mouse button is no longer held on the window");
+  }
   gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(last_press_->button),
                              last_press_->x_root, last_press_->y_root, last_press_->time);
   return {};

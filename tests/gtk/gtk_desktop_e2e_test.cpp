@@ -113,6 +113,12 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
   EXPECT_EQ((*script)["key"], true);
   EXPECT_EQ((*script)["href"], session.web_url() + "/widget");
   ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }));
+  // Its subframes never see the key.
+  const auto frame = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "frame"; });
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["key"], false);
+  // WebKit keeps its files under the application's own directories.
+  EXPECT_TRUE(std::filesystem::is_directory(session.dir() / "cache" / "com.brindell.desktop"));
 
   // The widget window, as the window manager sees it. No tray host runs:
   // the tray is no failure then.
@@ -187,6 +193,14 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
     info = window_info(session, *widget);
     return info && info->x == before.x + 100 && info->y == before.y + 50;
   })) << info->x << "," << info->y << " from " << before.x << "," << before.y;
+
+  // The page lets the widget take the focus.
+  const int focus = session.queue_command({{"cmd", "widget_fit"}, {"args", {{"height", 300}, {"focus", true}}}});
+  EXPECT_TRUE(session.answer(focus));
+  EXPECT_TRUE(eventually([&] {
+    return session.run("/usr/bin/xprop", {"-id", *widget, "WM_HINTS"})
+               .output.find("Client accepts input or input focus: True") != std::string::npos;
+  }));
 
   // The context menu opens at the pointer over the window; its last item
   // quits, and the program ends with 0.

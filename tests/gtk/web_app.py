@@ -21,6 +21,7 @@ html, body { margin: 0; background: transparent; }
 #paint { width: 200px; height: 100px; background: rgb(255, 0, 0); }
 </style></head>
 <body><div id="paint"></div>
+<iframe src="/frame" style="border:0;width:1px;height:1px;opacity:0"></iframe>
 <script>
 (function () {
   const report = (record) =>
@@ -72,6 +73,12 @@ html, body { margin: 0; background: transparent; }
 </script></body></html>
 """
 
+# A subframe of the widget page: it tells whether it saw the invoke key.
+FRAME = """<!doctype html><script>
+fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'frame',
+  key: window.__TRELLIS_INIT__ !== undefined }) });
+</script>"""
+
 directory = sys.argv[1]
 lock = threading.Lock()
 queued = threading.Condition(lock)
@@ -109,6 +116,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(204)
             else:
                 self.answer(200, json.dumps(step).encode(), "application/json")
+        elif self.path == "/frame":
+            self.answer(200, FRAME.encode(), "text/html; charset=utf-8")
         elif self.path.startswith("/widget"):
             self.answer(200, PAGE.encode(), "text/html; charset=utf-8")
         else:
