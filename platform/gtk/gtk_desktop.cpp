@@ -169,89 +169,71 @@ Result<WindowGeometry> GtkDesktop::cached(WindowId window) const {
   return std::move(*geometry);
 }
 
-Status GtkDesktop::destroy_window(WindowId window) {
+template <class Op>
+Status GtkDesktop::on_window(WindowId window, Op op) {
   auto found = find(window);
   if (!found) return std::unexpected(found.error());
-  (*found)->destroy();
+  op(**found);
   return {};
+}
+
+template <class T>
+Result<T> GtkDesktop::cached_field(WindowId window, T WindowGeometry::*field) const {
+  auto geometry = cached(window);
+  if (!geometry) return std::unexpected(geometry.error());
+  return std::move((*geometry).*field);
+}
+
+Status GtkDesktop::destroy_window(WindowId window) {
+  return on_window(window, [&](WebWindow& found) { found.destroy(); });
 }
 
 Status GtkDesktop::show_window(WindowId window) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->show();
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.show(); });
 }
 
 Status GtkDesktop::hide_window(WindowId window) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->hide();
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.hide(); });
 }
 
 Result<bool> GtkDesktop::is_window_visible(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->visible;
+  return cached_field(window, &WindowGeometry::visible);
 }
 
 Result<PhysicalPosition> GtkDesktop::window_outer_position(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->outer_position;
+  return cached_field(window, &WindowGeometry::outer_position);
 }
 
 Result<PhysicalPosition> GtkDesktop::window_inner_position(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->inner_position;
+  return cached_field(window, &WindowGeometry::inner_position);
 }
 
 Result<PhysicalSize> GtkDesktop::window_outer_size(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->outer_size;
+  return cached_field(window, &WindowGeometry::outer_size);
 }
 
 Result<PhysicalSize> GtkDesktop::window_inner_size(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->inner_size;
+  return cached_field(window, &WindowGeometry::inner_size);
 }
 
 Result<double> GtkDesktop::window_scale_factor(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return geometry->scale_factor;
+  return cached_field(window, &WindowGeometry::scale_factor);
 }
 
 Status GtkDesktop::set_window_position(WindowId window, Position position) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->move(position);
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.move(position); });
 }
 
 Status GtkDesktop::set_window_size(WindowId window, LogicalSize size) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->resize(size);
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.resize(size); });
 }
 
 Status GtkDesktop::set_window_focusable(WindowId window, bool focusable) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->set_focusable(focusable);
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.set_focusable(focusable); });
 }
 
 Status GtkDesktop::focus_window(WindowId window) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->focus();
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.focus(); });
 }
 
 Status GtkDesktop::start_dragging(WindowId window) {
@@ -274,16 +256,11 @@ Result<CursorPosition> GtkDesktop::cursor_position() {
 }
 
 Result<std::string> GtkDesktop::page_url(WindowId window) {
-  auto geometry = cached(window);
-  if (!geometry) return std::unexpected(geometry.error());
-  return std::move(geometry->url);
+  return cached_field(window, &WindowGeometry::url);
 }
 
 Status GtkDesktop::evaluate_script(WindowId window, std::string_view script) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  (*found)->evaluate(script);
-  return {};
+  return on_window(window, [&](WebWindow& found) { found.evaluate(script); });
 }
 
 Status GtkDesktop::deliver_page_event(WindowId window, std::string_view event,

@@ -81,6 +81,12 @@ class GtkDesktop final : public Desktop, private WindowHost {
 
   [[nodiscard]] Result<WebWindow*> find(WindowId window);
   [[nodiscard]] Result<WindowGeometry> cached(WindowId window) const;
+  // Runs `op` on the window, or fails when there is none.
+  template <class Op>
+  [[nodiscard]] Status on_window(WindowId window, Op op);
+  // One field of the window's cached geometry.
+  template <class T>
+  [[nodiscard]] Result<T> cached_field(WindowId window, T WindowGeometry::*field) const;
   void page_message(WindowId window, Result<BridgeMessage> message, BridgeReply reply);
   void refresh_monitors();
   void release_destroyed();

@@ -39,23 +39,7 @@ TEST(StartUp, WithoutADisplayEndsWith101AndSaysHowToRun) {
   EXPECT_NE(error.find("TRELLIS_BACKEND=headless"), std::string::npos) << error;
 }
 
-TEST(StartUp, ALaterLaunchWithoutADisplayStillHandsOver) {
-  TempDir dir;
-  auto env = brindell::testing::isolated_environment(dir.path());
-  const auto control = dir.path() / "ctl";
-  auto first_env = env;
-  first_env["TRELLIS_HEADLESS_CONTROL"] = control.string();
-  ChildProcess first(brindell::testing::brindell_binary(), {}, first_env, dir.path());
-  ASSERT_TRUE(brindell::testing::wait_for_state(control, loop_is_running))
-      << first.standard_error();
-  // The later launch would choose the GTK desktop, but it hands over before
-  // it opens any display.
-  env.erase("TRELLIS_BACKEND");
-  env.erase("DISPLAY");
-  ChildProcess second(brindell::testing::brindell_binary(), {}, env, dir.path());
-  EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
-  EXPECT_TRUE(first.running());
-}
+
 
 TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
   TempDir dir;
@@ -72,6 +56,14 @@ TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
   EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
   EXPECT_TRUE(first.running());
   EXPECT_TRUE(brindell::testing::wait_for_state(control, loop_is_running, 3s));
+
+  // A later launch that would choose the GTK desktop hands over before it
+  // opens any display.
+  env.erase("TRELLIS_BACKEND");
+  env.erase("DISPLAY");
+  ChildProcess third(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_EQ(third.wait(20s), 0) << third.standard_error();
+  EXPECT_TRUE(first.running());
 }
 
 TEST(SingleInstance, LaterLaunchWithTheSameControlPathLeavesTheFirstsSocketAndLogAlone) {
