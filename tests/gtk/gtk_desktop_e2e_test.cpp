@@ -193,6 +193,14 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
     info = window_info(session, *widget);
     return info && info->x == before.x + 100 && info->y == before.y + 50;
   })) << info->x << "," << info->y << " from " << before.x << "," << before.y;
+  // The window manager's move reaches the program as a move of the widget,
+  // whose place is saved.
+  const auto state_file = session.dir() / "config" / "com.brindell.desktop" / ".window-state.json";
+  EXPECT_TRUE(eventually([&] {
+    auto saved = trellis::parse_json(brindell::testing::read_file(state_file));
+    return saved && saved->contains("widget") && (*saved)["widget"].value("x", 0) == info->x &&
+           (*saved)["widget"].value("y", 0) == info->y;
+  })) << brindell::testing::read_file(state_file);
 
   // The page lets the widget take the focus.
   const int focus = session.queue_command({{"cmd", "widget_fit"}, {"args", {{"height", 300}, {"focus", true}}}});
@@ -216,6 +224,24 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
   EXPECT_EQ(popup_info->y, info->y + 30);
   (void)session.run("/usr/bin/xdotool", {"key", "Up", "Return"});
   EXPECT_EQ(program->wait(20s), 0) << program->standard_error();
+}
+
+TEST(GtkDesktop, AtScaleTwoSizesAndPositionsArePhysicalAndTheHoverIsLogical) {
+  XSession session(TrayHost::none);
+  auto program = session.start_program({{"GDK_SCALE", "2"}});
+  ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }))
+      << program->standard_error();
+  const auto widget = find_window(session, "Brindell");
+  ASSERT_TRUE(widget);
+  const auto info = window_info(session, *widget);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 680);
+  EXPECT_EQ(info->height, 800);
+  (void)session.run("/usr/bin/xdotool", {"mousemove", std::to_string(info->x + 100), std::to_string(info->y + 81)});
+  EXPECT_TRUE(session.wait_for_report([](const Json& r) { return is_hover(r, true, 50, 41); }));
+  const int fit = session.queue_command({{"cmd", "widget_fit"}, {"args", {{"height", 250}}}});
+  EXPECT_TRUE(session.answer(fit));
+  EXPECT_TRUE(eventually([&] { return window_info(session, *widget).value_or(WindowInfo{}).height == 500; }));
 }
 
 // The test watcher's calls, as a tray host makes them.

@@ -142,8 +142,11 @@ std::map<std::string, std::string> XSession::program_environment() const {
   return env;
 }
 
-std::unique_ptr<ChildProcess> XSession::start_program(std::vector<std::string> args) const {
-  return std::make_unique<ChildProcess>(brindell_binary(), std::move(args), program_environment(), dir());
+std::unique_ptr<ChildProcess> XSession::start_program(
+    const std::map<std::string, std::string>& extra) const {
+  auto env = program_environment();
+  for (const auto& [name, value] : extra) env[name] = value;
+  return std::make_unique<ChildProcess>(brindell_binary(), std::vector<std::string>{}, env, dir());
 }
 
 std::unique_ptr<ChildProcess> XSession::start(const std::string& program,

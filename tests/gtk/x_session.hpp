@@ -44,8 +44,9 @@ class XSession {
   // bus, BRINDELL_URL at the web application and the stand-in xdg-open first
   // in PATH; no TRELLIS_BACKEND, so the GTK desktop is chosen.
   [[nodiscard]] std::map<std::string, std::string> program_environment() const;
-  // Starts the built program in that environment.
-  [[nodiscard]] std::unique_ptr<ChildProcess> start_program(std::vector<std::string> args = {}) const;
+  // Starts the built program in that environment, with `extra` added.
+  [[nodiscard]] std::unique_ptr<ChildProcess> start_program(
+      const std::map<std::string, std::string>& extra = {}) const;
 
   // Runs a tool of the session (xprop, xdotool, ...) to its end.
   ToolRun run(const std::string& program, std::vector<std::string> args) const;
