@@ -226,7 +226,7 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
   EXPECT_EQ(program->wait(20s), 0) << program->standard_error();
 }
 
-TEST(GtkDesktop, AtScaleTwoSizesAndPositionsArePhysicalAndTheHoverIsLogical) {
+TEST(GtkDesktop, AtScaleTwoSizesArePhysicalTheHoverIsLogicalAndACloseQuits) {
   XSession session(TrayHost::none);
   auto program = session.start_program({{"GDK_SCALE", "2"}});
   ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }))
@@ -242,6 +242,12 @@ TEST(GtkDesktop, AtScaleTwoSizesAndPositionsArePhysicalAndTheHoverIsLogical) {
   const int fit = session.queue_command({{"cmd", "widget_fit"}, {"args", {{"height", 250}}}});
   EXPECT_TRUE(session.answer(fit));
   EXPECT_TRUE(eventually([&] { return window_info(session, *widget).value_or(WindowInfo{}).height == 500; }));
+
+  // Closing the widget from the window manager quits the program.
+  const auto closed = session.run(
+      "/usr/bin/python3", {brindell::testing::test_script("close_window.py").string(), *widget});
+  EXPECT_EQ(closed.code, 0);
+  EXPECT_EQ(program->wait(20s), 0) << program->standard_error();
 }
 
 // The test watcher's calls, as a tray host makes them.
