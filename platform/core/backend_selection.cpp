@@ -1,17 +1,47 @@
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "platform/core/application.hpp"
 #include "platform/core/desktop.hpp"
-#include "platform/gtk/open_desktop.hpp"
 #include "platform/headless/headless_desktop.hpp"
 
 namespace trellis {
 
+namespace {
+
+using OpenDesktop = void (*)(Result<std::unique_ptr<Desktop>>*);
+
+// The GTK desktop lives in a module beside the program, loaded only here, so
+// that a launch which hands over to the running instance never loads GTK.
+// The module stays loaded for the life of the process: its code runs the
+// desktop it made.
+Result<std::unique_ptr<Desktop>> load_gtk_desktop() {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) return fail("the program's own path cannot be read: " + error.message());
+  // An update that replaced the running binary leaves this mark on the link.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
+  const auto module = std::filesystem::path(program).parent_path() / TRELLIS_GTK_MODULE;
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return fail(std::string("the GTK desktop cannot be loaded: ") + ::dlerror());
+  auto open = reinterpret_cast<OpenDesktop>(::dlsym(handle, "trellis_gtk_open_desktop"));
+  if (open == nullptr) return fail(std::string("the GTK desktop's module is not usable: ") + ::dlerror());
+  Result<std::unique_ptr<Desktop>> desktop = fail("the GTK desktop's module made no desktop");
+  open(&desktop);
+  return desktop;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Desktop>> make_desktop_from_environment() {
   const char* chosen = std::getenv("TRELLIS_BACKEND");
   if (chosen == nullptr || *chosen == '\0' || std::string_view(chosen) == "gtk") {
-    return gtk::open_desktop();
+    return load_gtk_desktop();
   }
   if (std::string_view(chosen) != "headless") {
     return fail("unknown desktop backend \"" + std::string(chosen) +
