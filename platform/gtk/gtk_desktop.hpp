@@ -20,8 +20,6 @@
 #include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/web_window.hpp"
 
-typedef struct _WebKitWebContext WebKitWebContext;
-
 namespace trellis::gtk {
 
 class Tray;
