@@ -139,10 +139,10 @@ def end(process):
             pass
     process.wait()
 
-def measure(args, label):
+def measure(args, label, first_run):
     starts, rss, pss = [], [], []
     for run in range(runs):
-        process, took = start(args, hash(label) % 1000 * 100 + run)
+        process, took = start(args, first_run + run)
         starts.append(took)
         print(label, "%.0f ms" % (took * 1000), file=sys.stderr)
         time.sleep(3)  # Settled: the web process has painted and gone quiet.
@@ -154,9 +154,9 @@ def measure(args, label):
 
 try:
     results = {
-        "program": measure([program], "program"),
-        "minimal": measure([minimal, url + "/widget"], "minimal"),
-        "minimal, sandboxed": measure([minimal, url + "/widget", "--sandbox"], "sandboxed"),
+        "program": measure([program], "program", 0),
+        "minimal": measure([minimal, url + "/widget"], "minimal", runs),
+        "minimal, sandboxed": measure([minimal, url + "/widget", "--sandbox"], "sandboxed", 2 * runs),
     }
     for label, (took, rss, pss) in results.items():
         print("%-19s start to load event %7.1f ms, memory RSS %6.1f MiB, PSS %6.1f MiB (median of %d)"
@@ -186,8 +186,8 @@ try:
         share = ", ".join("%s %d" % item for item in sorted(names.items()) if item[1])
         return used / idle * 100, share
 
-    for label, args, run in (("program", [program], 99998),
-                             ("sandboxed minimal", [minimal, url + "/widget", "--sandbox"], 99999)):
+    for label, args, run in (("program", [program], 3 * runs),
+                             ("sandboxed minimal", [minimal, url + "/widget", "--sandbox"], 3 * runs + 1)):
         share, ticks = idle_cost(args, run)
         print("idle, widget shown, pointer away, %s: %.3f%% of one core over %d s (ticks: %s)"
               % (label, share, idle, ticks or "none"))
