@@ -49,16 +49,16 @@ Result<std::filesystem::path> linux_config_dir(const EnvironmentLookup& environm
   return app_dir(environment, "XDG_CONFIG_HOME", ".config", identifier);
 }
 
+Result<std::filesystem::path> linux_data_dir(const EnvironmentLookup& environment,
+                                             std::string_view identifier) {
+  return app_dir(environment, "XDG_DATA_HOME", ".local/share", identifier);
+}
+
 Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment,
                                             std::string_view identifier) {
   auto dir = app_dir(environment, "XDG_STATE_HOME", ".local/state", identifier);
   if (!dir) return dir;
   return *dir / "logs";
-}
-
-Result<std::filesystem::path> linux_data_dir(const EnvironmentLookup& environment,
-                                             std::string_view identifier) {
-  return app_dir(environment, "XDG_DATA_HOME", ".local/share", identifier);
 }
 
 Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
