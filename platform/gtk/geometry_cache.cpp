@@ -58,6 +58,11 @@ std::optional<Monitor> GeometryCache::primary_monitor() const {
   return monitors_[*primary_];
 }
 
+std::vector<Monitor> GeometryCache::monitors() const {
+  std::lock_guard lock(mutex_);
+  return monitors_;
+}
+
 std::optional<Monitor> GeometryCache::monitor_of(WindowId window) const {
   std::lock_guard lock(mutex_);
   const auto it = windows_.find(window);

@@ -40,6 +40,7 @@ class GeometryCache {
 
   void set_monitors(std::vector<Monitor> monitors, std::optional<std::size_t> primary);
   [[nodiscard]] std::optional<Monitor> primary_monitor() const;
+  [[nodiscard]] std::vector<Monitor> monitors() const;
   // The monitor the window lies on, as monitor_for_area chooses it.
   [[nodiscard]] std::optional<Monitor> monitor_of(WindowId window) const;
 

@@ -249,6 +249,8 @@ Result<std::optional<Monitor>> GtkDesktop::current_monitor(WindowId window) {
 
 Result<std::optional<Monitor>> GtkDesktop::primary_monitor() { return cache_.primary_monitor(); }
 
+Result<std::vector<Monitor>> GtkDesktop::available_monitors() { return cache_.monitors(); }
+
 Result<CursorPosition> GtkDesktop::cursor_position() {
   auto reading = pointer_->read();
   if (!reading) return reading;

@@ -56,6 +56,8 @@ class GtkDesktop final : public Desktop, private WindowHost {
   Status start_dragging(WindowId window) override;
   Result<std::optional<Monitor>> current_monitor(WindowId window) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  // Every monitor, the primary one among them; none without monitors.
+  [[nodiscard]] Result<std::vector<Monitor>> available_monitors();
   Result<CursorPosition> cursor_position() override;
   Result<std::string> page_url(WindowId window) override;
   Status evaluate_script(WindowId window, std::string_view script) override;

@@ -88,6 +88,7 @@ TEST(GeometryCache, TheMonitorOfAWindowAndThePrimaryComeFromTheCachedMonitors) {
   ASSERT_TRUE(cache.monitor_of(7).has_value());
   EXPECT_EQ(cache.monitor_of(7)->position.x, 1920);
   EXPECT_EQ(cache.primary_monitor()->position.x, 1920);
+  EXPECT_EQ(cache.monitors().size(), 2U);
   EXPECT_FALSE(cache.monitor_of(8).has_value());
   cache.set_monitors({}, 3);
   EXPECT_FALSE(cache.primary_monitor().has_value());
