@@ -98,7 +98,8 @@ void GtkDesktop::attach_application(const ApplicationContext& context, std::stri
   identifier_ = context.config.identifier;
   invoke_key_ = std::string(invoke_key);
   assets_ = context.assets.get();
-  page_.prologue = bridge_prologue(invoke_key_, context.page_pattern);
+  page_.invoke_key = invoke_key_;
+  page_.pattern = context.page_pattern;
   page_.scripts.assign(context.page_scripts.begin(), context.page_scripts.end());
 }
 

@@ -43,9 +43,10 @@ std::string reply_envelope(const CommandReply& reply) {
   return to_compact_json(envelope);
 }
 
-std::string bridge_prologue(std::string_view invoke_key, std::string_view pattern) {
-  return fmt::format("window.__TRELLIS_INIT__ = {{\"key\":{},\"pattern\":{}}};",
-                     json_quote(invoke_key), json_quote(pattern));
+std::string bridge_prologue(std::string_view invoke_key, std::string_view label,
+                            std::string_view pattern) {
+  return fmt::format("window.__TRELLIS_INIT__ = {{\"key\":{},\"label\":{},\"pattern\":{}}};",
+                     json_quote(invoke_key), json_quote(label), json_quote(pattern));
 }
 
 Result<std::string> event_delivery_script(std::string_view event, std::string_view payload_json,

@@ -40,9 +40,10 @@ struct BridgeMessage {
 // value rather than as the Error object a failed reply would make.
 [[nodiscard]] std::string reply_envelope(const CommandReply& reply);
 
-// The line injected before every other script: the page's invoke key and page
-// pattern, as `window.__TRELLIS_INIT__ = {...};`.
-[[nodiscard]] std::string bridge_prologue(std::string_view invoke_key, std::string_view pattern);
+// The line injected before every other script: the page's invoke key, the
+// label of its window and the page pattern, as `window.__TRELLIS_INIT__ = {...};`.
+[[nodiscard]] std::string bridge_prologue(std::string_view invoke_key, std::string_view label,
+                                          std::string_view pattern);
 
 // A page listener, as the page registered it: the handler number it passed
 // and the listener id it was given.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/gtk/page_bridge.hpp"
 #include "platform/lib/saturate.hpp"
 
 namespace trellis::gtk {
@@ -81,7 +82,7 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context,
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
-  add_script(page.prologue);
+  add_script(bridge_prologue(page.invoke_key, options.label, page.pattern));
   for (const auto script : page.scripts) add_script(std::string(script));
   register_bridge_handler(manager, &host_.bridge_receiver(id_));
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,

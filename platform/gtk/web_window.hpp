@@ -21,9 +21,10 @@
 namespace trellis::gtk {
 
 // What every page of the application receives at document start, in order:
-// the bridge's prologue, then the page scripts.
+// the bridge's prologue (with the window's label), then the page scripts.
 struct PageSetup {
-  std::string prologue;
+  std::string invoke_key;
+  std::string pattern;
   std::vector<std::string_view> scripts;
 };
 

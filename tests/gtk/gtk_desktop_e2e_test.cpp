@@ -110,7 +110,7 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
   const auto script = session.wait_for_report(
       [](const Json& r) { return r.value("kind", "") == "script"; });
   ASSERT_TRUE(script) << program->standard_error();
-  EXPECT_EQ((*script)["key"], true);
+  EXPECT_EQ((*script)["bridge"], true);
   EXPECT_EQ((*script)["href"], session.web_url() + "/widget");
   ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }));
   // Its subframes never see the key.

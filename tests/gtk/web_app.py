@@ -30,15 +30,21 @@ html, body { margin: 0; background: transparent; }
   const bridge = window.webkit && window.webkit.messageHandlers &&
       window.webkit.messageHandlers.trellis;
   let callback = 0;
-  // The page API bundle's invoke when it is there, else the bare bridge.
+  const api = window.__TRELLIS__;
+  const bundled = api && api.core && typeof api.core.invoke === 'function' ? api.core.invoke : null;
+  // The page API bundle's invoke when the page has it, else the bare bridge;
+  // a call with a key of its own always takes the bare bridge.
   function invoke(cmd, args, key) {
-    const api = window.__TRELLIS__;
-    if (key === undefined && api && typeof api.invoke === 'function') return api.invoke(cmd, args);
+    if (key === undefined && bundled) return bundled(cmd, args);
     return bridge.postMessage({ cmd, callback: ++callback, payload: args,
                                 key: key === undefined ? init.key : key })
       .then((envelope) => ('ok' in envelope) ? envelope.ok : Promise.reject(envelope.error));
   }
-  if (!window.__TRELLIS_BRIDGE__) {
+  if (api && api.event && typeof api.event.listen === 'function') {
+    api.event.listen('widget-hover', (event) => report({ kind: 'event', event })).then(
+      () => report({ kind: 'listening' }),
+      (error) => report({ kind: 'listening', error: String(error) }));
+  } else if (!window.__TRELLIS_BRIDGE__) {
     window.__TRELLIS_BRIDGE__ = {
       deliver(handler, event) { report({ kind: 'event', handler, event }); },
     };
@@ -66,7 +72,9 @@ html, body { margin: 0; background: transparent; }
       }
     }
   }
-  report({ kind: 'script', href: location.href, key: typeof init.key === 'string' });
+  // Whether the page can reach native code: with the key the prologue handed
+  // it, or through the bundle, which keeps the key to itself.
+  report({ kind: 'script', href: location.href, bridge: typeof init.key === 'string' || !!bundled });
   window.addEventListener('load', () => report({ kind: 'load', href: location.href }));
   poll();
 })();

@@ -50,10 +50,11 @@ TEST(BridgeReply, CarriesTheValueOrThePlainErrorValueInItsEnvelope) {
             R"({"error":"Command x not allowed by ACL"})");
 }
 
-TEST(BridgePrologue, HandsThePageItsKeyAndPattern) {
-  EXPECT_EQ(bridge_prologue("00ff", "brownfield"),
-            R"(window.__TRELLIS_INIT__ = {"key":"00ff","pattern":"brownfield"};)");
-  EXPECT_EQ(bridge_prologue("a\"b", "p"), R"(window.__TRELLIS_INIT__ = {"key":"a\"b","pattern":"p"};)");
+TEST(BridgePrologue, HandsThePageItsKeyLabelAndPattern) {
+  EXPECT_EQ(bridge_prologue("00ff", "widget", "brownfield"),
+            R"(window.__TRELLIS_INIT__ = {"key":"00ff","label":"widget","pattern":"brownfield"};)");
+  EXPECT_EQ(bridge_prologue("a\"b", "w", "p"),
+            R"(window.__TRELLIS_INIT__ = {"key":"a\"b","label":"w","pattern":"p"};)");
 }
 
 TEST(EventDelivery, CallsTheBridgesEntryPointWithTheEvent) {
