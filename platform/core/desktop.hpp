@@ -107,8 +107,7 @@ class Desktop {
   [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
 };
 
-// The backend that TRELLIS_BACKEND names (the GTK desktop when it names none),
-// or an error that says how to run the program.
+// The backend that TRELLIS_BACKEND names, or an error that says how to choose one.
 [[nodiscard]] Result<std::unique_ptr<Desktop>> make_desktop_from_environment();
 
 }  // namespace trellis

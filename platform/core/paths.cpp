@@ -49,11 +49,6 @@ Result<std::filesystem::path> linux_config_dir(const EnvironmentLookup& environm
   return app_dir(environment, "XDG_CONFIG_HOME", ".config", identifier);
 }
 
-Result<std::filesystem::path> linux_data_dir(const EnvironmentLookup& environment,
-                                             std::string_view identifier) {
-  return app_dir(environment, "XDG_DATA_HOME", ".local/share", identifier);
-}
-
 Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment,
                                             std::string_view identifier) {
   auto dir = app_dir(environment, "XDG_STATE_HOME", ".local/state", identifier);
@@ -64,6 +59,10 @@ Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment
 Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
                                               std::string_view identifier) {
   return app_dir(environment, "XDG_CACHE_HOME", ".cache", identifier);
+}
+
+Result<std::filesystem::path> linux_data_home(const EnvironmentLookup& environment) {
+  return xdg_base(environment, "XDG_DATA_HOME", ".local/share");
 }
 
 std::optional<std::string> process_environment(std::string_view name) {

@@ -22,11 +22,6 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 [[nodiscard]] Result<std::filesystem::path> linux_config_dir(const EnvironmentLookup& environment,
                                                              std::string_view identifier);
 
-// $XDG_DATA_HOME (or $HOME/.local/share), then the identifier: where the web
-// views keep their storage.
-[[nodiscard]] Result<std::filesystem::path> linux_data_dir(const EnvironmentLookup& environment,
-                                                           std::string_view identifier);
-
 // $XDG_STATE_HOME (or $HOME/.local/state), then the identifier, then "logs".
 [[nodiscard]] Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment,
                                                           std::string_view identifier);
@@ -34,6 +29,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 // $XDG_CACHE_HOME (or $HOME/.cache), then the identifier.
 [[nodiscard]] Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
                                                             std::string_view identifier);
+
+// $XDG_DATA_HOME (or $HOME/.local/share), where the user's own desktop
+// entries and data live.
+[[nodiscard]] Result<std::filesystem::path> linux_data_home(const EnvironmentLookup& environment);
 
 // The lookup of the process environment.
 [[nodiscard]] std::optional<std::string> process_environment(std::string_view name);

@@ -11,9 +11,10 @@
 namespace trellis::gtk {
 
 std::string no_display_message(std::optional<std::string> display) {
-  const std::string why = display && !display->empty()
-                              ? fmt::format("the X11 display \"{}\" cannot be opened", *display)
-                              : std::string("no X11 display is set (DISPLAY is empty)");
+  const std::string why =
+      !display ? std::string("no X11 display is named (DISPLAY is not set)")
+      : display->empty() ? std::string("no X11 display is named (DISPLAY is empty)")
+                         : fmt::format("the X11 display \"{}\" cannot be opened", *display);
   return why +
          "; run the program on an X11 desktop (under Wayland, XWayland provides one), or set "
          "TRELLIS_BACKEND=headless to run it on the simulated desktop";

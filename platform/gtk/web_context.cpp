@@ -85,12 +85,14 @@ std::string_view asset_content_type(std::string_view key) {
 
 Result<Ref<WebKitWebContext>> make_web_context(std::string_view identifier,
                                                const EmbeddedAssets* assets) {
-  auto data = linux_data_dir(process_environment, identifier);
-  if (!data) return std::unexpected(data.error());
+  // The cache directory checks that the identifier is one folder name.
   auto cache = linux_cache_dir(process_environment, identifier);
   if (!cache) return std::unexpected(cache.error());
+  auto data_home = linux_data_home(process_environment);
+  if (!data_home) return std::unexpected(data_home.error());
+  const auto data = *data_home / identifier;
   Ref<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
-      "base-data-directory", data->c_str(), "base-cache-directory", cache->c_str(), nullptr));
+      "base-data-directory", data.c_str(), "base-cache-directory", cache->c_str(), nullptr));
   Ref<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
   // The pages are remote: their web processes run in WebKit's sandbox.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);

@@ -5,7 +5,7 @@
 #include "platform/acl/access_check.hpp"
 #include "platform/acl/page_origin.hpp"
 #include "platform/core/application_core.hpp"
-#include "platform/ipc/window_group.hpp"
+#include "platform/ipc/groups/window/window_group.hpp"
 #include "platform/url/url.hpp"
 
 namespace trellis {
@@ -54,7 +54,10 @@ void route_page_command(const ApplicationHandle& app, WindowId window, std::stri
   };
 
   if (command.starts_with(kPluginPrefix)) {
-    if (carry_out_window_operation(app, window, command, *slot)) return;
+    if (command == "plugin:window|start_dragging") {
+      start_dragging(std::move(invocation));
+      return;
+    }
     // No other operation of the toolkit is served to pages yet.
     slot->respond(std::unexpected(Json(fmt::format(
         "Command {} is granted but the toolkit does not carry out this operation", command))));

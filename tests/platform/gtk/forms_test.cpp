@@ -7,6 +7,7 @@
 
 #include "platform/core/accelerator.hpp"
 #include "platform/gtk/menus.hpp"
+#include "platform/gtk/open_desktop.hpp"
 #include "platform/gtk/tray/dbus_menu.hpp"
 #include "platform/gtk/tray/status_notifier_item.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -66,6 +67,19 @@ TEST(TrayPixmap, PixelsAreAlphaFirstInNetworkOrder) {
             (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33, 0xdd, 0xaa, 0xbb, 0xcc}));
   // A short last pixel is no pixel.
   EXPECT_EQ(argb_pixmap({1, 2, 3, 4, 5, 6}), (std::vector<std::uint8_t>{4, 1, 2, 3}));
+}
+
+TEST(NoDisplay, TheMessageSaysWhyAndHowToRunAllTheSame) {
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {std::nullopt, "no X11 display is named (DISPLAY is not set); "},
+      {"", "no X11 display is named (DISPLAY is empty); "},
+      {":7", "the X11 display \":7\" cannot be opened; "},
+  };
+  for (const auto& [display, why] : cases) {
+    const auto message = no_display_message(display);
+    EXPECT_TRUE(message.starts_with(why)) << message;
+    EXPECT_NE(message.find("TRELLIS_BACKEND=headless"), std::string::npos) << message;
+  }
 }
 
 }  // namespace
