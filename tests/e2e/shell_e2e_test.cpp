@@ -1,6 +1,7 @@
 // The built program's shell, driven through the simulated desktop's control socket.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -33,6 +34,17 @@ class RunningProgram : public ::testing::Test {
     return answer ? *answer : Json{{"ok", false}, {"error", "no answer"}};
   }
   [[nodiscard]] Json state() const { return request(Json{{"op", "state"}}); }
+  [[nodiscard]] std::filesystem::path log_file() const {
+    return dir_.path() / "state" / "com.brindell.desktop" / "logs" / "links.log";
+  }
+  [[nodiscard]] std::filesystem::path state_file() const {
+    return dir_.path() / "config" / "com.brindell.desktop" / ".window-state.json";
+  }
+  // Quits through the menu and gives the exit code.
+  [[nodiscard]] std::optional<int> quit() {
+    (void)request(Json{{"op", "menu"}, {"id", "quit"}});
+    return program_->wait(20s);
+  }
 
   TempDir dir_;
   std::optional<ChildProcess> program_;
@@ -80,6 +92,28 @@ TEST_F(RunningProgram, PageCommandsPassTheAccessCheckOnlyFromPermittedOrigins) {
                                    {"args", Json::object()}});
   EXPECT_EQ(hidden["resolved"], nullptr) << hidden.dump();
   EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
+}
+
+TEST_F(RunningProgram, AFifoOrAFolderAtTheLogAndStatePathsHoldsUpNothing) {
+  std::filesystem::create_directories(log_file().parent_path());
+  std::filesystem::create_directories(state_file().parent_path());
+  for (const char* what : {"fifo", "folder"}) {
+    SCOPED_TRACE(what);
+    for (const auto& path : {log_file(), state_file()}) {
+      std::filesystem::remove_all(path);
+      if (std::string_view(what) == "fifo") {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_directory(path);
+      }
+    }
+    start();
+    const auto widget = state()["windows"]["widget"];
+    EXPECT_EQ(widget["visible"], true);
+    // The state could not be read, so the widget is placed by default.
+    EXPECT_EQ(widget["outer_position"], Json::array({1560, 440}));
+    EXPECT_EQ(quit(), 0) << program_->standard_error();
+  }
 }
 
 TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -198,6 +199,25 @@ TEST(WindowState, AFileThatCannotBeReadFailsTheRestoreAndIsReplacedAtTheNextSave
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved.at("main").at("x"), 5);
     EXPECT_TRUE(trellis::restore_window_state(main, kPosition));
+  }
+}
+
+TEST(WindowState, SomethingOtherThanAFileAtItsPlaceFailsTheRestoreWithoutBlocking) {
+  ConfigHome home;
+  std::filesystem::create_directories(home.dir);
+  for (const char* what : {"fifo", "directory"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(home.file);
+    if (std::string_view(what) == "fifo") {
+      // With no writer, an open that waited for one would never return.
+      ASSERT_EQ(::mkfifo(home.file.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(home.file);
+    }
+    auto app = start(position_settings());
+    const auto main = open_window(app, "main");
+    EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{64, 64}));
+    EXPECT_FALSE(trellis::restore_window_state(main, kPosition));
   }
 }
 
