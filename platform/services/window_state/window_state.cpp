@@ -130,6 +130,10 @@ class WindowStatePlugin final : public Plugin {
     auto store = std::make_shared<WindowStateStore>();
     store->settings = settings_;
     store->file = state_file_path(app, settings_);
+    // The single-instance service starts first and holds the instance lock by
+    // now, so no other instance is saving: every temporary file beside ours
+    // is left from a save that was cut short.
+    if (store->file) remove_leftover_temporary_files(*store->file);
     store->saved = store->file ? read_state_file(*store->file)
                                : Result<SavedWindows>(std::unexpected(store->file.error()));
     manage_state<WindowStateStore>(app, store);

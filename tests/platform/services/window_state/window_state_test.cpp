@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -221,6 +224,38 @@ TEST(WindowState, SomethingOtherThanAFileAtItsPlaceFailsTheRestoreWithoutBlockin
   }
 }
 
+TEST(WindowState, StartingRemovesTheTemporaryFilesOfCutShortSavesAndNothingElse) {
+  ConfigHome home;
+  home.write(file_with("main", 300, 200));
+  const std::string state = home.read();
+  const auto put = [&](std::string_view name, std::string_view text) {
+    std::ofstream(home.dir / name, std::ios::binary) << text;
+  };
+  put("..window-state.json.Ab3xY9", state);
+  put("..window-state.json.000000", "{");
+  // Names of another length or form, and what is no regular file, stay.
+  put("..window-state.json.12345", "five");
+  put("..window-state.json.1234567", "seven");
+  put(".window-state.json.abcdef", "one dot");
+  put("..other.json.abcdef", "other file");
+  put("notes.txt", "notes");
+  std::filesystem::create_directory(home.dir / "..window-state.json.folder");
+  std::filesystem::create_symlink("notes.txt", home.dir / "..window-state.json.link01");
+
+  auto app = start(position_settings());
+  std::vector<std::string> left = home.files();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"..other.json.abcdef", "..window-state.json.12345",
+                                            "..window-state.json.1234567",
+                                            "..window-state.json.folder",
+                                            "..window-state.json.link01", ".window-state.json",
+                                            ".window-state.json.abcdef", "notes.txt"}));
+  EXPECT_EQ(home.read(), state);
+  EXPECT_EQ(home.read("notes.txt"), "notes");
+  const auto main = open_window(app, "main");
+  EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{300, 200}));
+}
+
 TEST(WindowState, NothingSavedIsASuccessThatMovesNothing) {
   ConfigHome home;
   auto app = start(position_settings());
@@ -276,6 +311,48 @@ TEST(WindowState, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition));
   EXPECT_TRUE(std::filesystem::is_directory(home.file));
   EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+}
+
+// Holds the size of files this process writes to `bytes` while it lives; a
+// write past the limit then fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &before_), 0);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*previous_handler_)(int) = SIG_DFL;
+};
+
+TEST(WindowState, ASaveThatFailsPartwayLeavesTheOldFileByteForByte) {
+  ConfigHome home;
+  // Laid out as the service never writes it, so that any rewrite shows.
+  const std::string old = file_with("main", 1, 2) + "\n\n";
+  home.write(old);
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{40, 50}));
+  {
+    const FileSizeLimit limit(16);
+    EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition, trellis::SaveDurability::synced));
+  }
+  EXPECT_EQ(home.read(), old);
+  EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+  // The next save, with room to write, goes through.
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  EXPECT_EQ(home.json().at("main").at("x"), 40);
 }
 
 TEST(WindowState, OtherFlagsAndMappedLabels) {
