@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/command_payload.hpp"
 #include "platform/core/geometry.hpp"
@@ -71,6 +72,9 @@ class Desktop {
   [[nodiscard]] virtual Status focus_window(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> current_monitor(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  // Every monitor of the desktop, the primary one among them; none when the
+  // desktop has no monitor.
+  [[nodiscard]] virtual Result<std::vector<Monitor>> available_monitors() = 0;
   [[nodiscard]] virtual Result<CursorPosition> cursor_position() = 0;
 
   // The page inside a window.

@@ -40,6 +40,7 @@ enum class Operation {
   focus_window,
   current_monitor,
   primary_monitor,
+  available_monitors,
   cursor_position,
   page_url,
   evaluate_script,
@@ -162,6 +163,7 @@ class HeadlessDesktop final : public Desktop {
   Status focus_window(WindowId window) override;
   Result<std::optional<Monitor>> current_monitor(WindowId window) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  Result<std::vector<Monitor>> available_monitors() override;
   Result<CursorPosition> cursor_position() override;
   Result<std::string> page_url(WindowId window) override;
   Status evaluate_script(WindowId window, std::string_view script) override;

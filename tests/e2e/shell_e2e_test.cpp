@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "tests/support/files.hpp"
 #include "tests/support/process.hpp"
@@ -113,6 +114,38 @@ TEST_F(RunningProgram, AFifoOrAFolderAtTheLogAndStatePathsHoldsUpNothing) {
     // The state could not be read, so the widget is placed by default.
     EXPECT_EQ(widget["outer_position"], Json::array({1560, 440}));
     EXPECT_EQ(quit(), 0) << program_->standard_error();
+  }
+}
+
+TEST_F(RunningProgram, ASavedPositionOnNoMonitorGivesTheDefaultPlaceAndOnePartlyOnOneHolds) {
+  const struct {
+    const char* what;
+    std::int64_t x;
+    std::int64_t y;
+    std::int64_t shown_x;
+    std::int64_t shown_y;
+  } cases[] = {
+      {"at the extremes", -2147483648LL, 2147483647LL, 1560, 440},
+      {"where a second monitor was", 2500, 300, 1560, 440},
+      {"partly on the monitor", -300, 1000, -300, 1000},
+  };
+  std::filesystem::create_directories(state_file().parent_path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(state_file(), std::ios::trunc)
+        << Json{{"widget",
+                 {{"width", 340}, {"height", 400}, {"x", c.x}, {"y", c.y}, {"prev_x", c.x},
+                  {"prev_y", c.y}, {"maximized", false}, {"visible", true}, {"decorated", false},
+                  {"fullscreen", false}}}}
+               .dump();
+    start();
+    EXPECT_EQ(state()["windows"]["widget"]["outer_position"], Json::array({c.shown_x, c.shown_y}));
+    ASSERT_EQ(quit(), 0) << program_->standard_error();
+    // What quitting saves is where the widget was shown.
+    const auto saved = trellis::parse_json(read_file(state_file()));
+    ASSERT_TRUE(saved) << read_file(state_file());
+    EXPECT_EQ((*saved)["widget"]["x"], c.shown_x);
+    EXPECT_EQ((*saved)["widget"]["y"], c.shown_y);
   }
 }
 

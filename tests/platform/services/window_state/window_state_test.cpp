@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -254,6 +255,64 @@ TEST(WindowState, StartingRemovesTheTemporaryFilesOfCutShortSavesAndNothingElse)
   EXPECT_EQ(home.read("notes.txt"), "notes");
   const auto main = open_window(app, "main");
   EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{300, 200}));
+}
+
+trellis::Monitor monitor_at(std::int32_t x, std::int32_t y, std::uint32_t width,
+                            std::uint32_t height) {
+  return trellis::Monitor{"m", {x, y}, {width, height}, {x, y}, {width, height}, 1.0};
+}
+
+TEST(WindowState, APositionOnNoMonitorFailsTheRestoreAndOnePartlyOnOneHolds) {
+  // The window is 800 x 600; the second monitor stands to the right of the first.
+  const std::vector<trellis::Monitor> one{monitor_at(0, 0, 1920, 1080)};
+  const std::vector<trellis::Monitor> two{monitor_at(0, 0, 1920, 1080),
+                                          monitor_at(1920, -200, 2560, 1440)};
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* what;
+    std::int32_t x;
+    std::int32_t y;
+    const std::vector<trellis::Monitor>& monitors;
+    bool restored;
+  } cases[] = {
+      {"on the monitor", 100, 200, one, true},
+      {"partly off to the left", -799, 500, one, true},
+      {"partly off the bottom right", 1919, 1079, one, true},
+      {"just off to the left", -800, 0, one, false},
+      {"just off the bottom", 0, 1080, one, false},
+      {"at the extremes", kMin, kMax, one, false},
+      {"at the far corner", kMax, kMax, one, false},
+      {"on the second monitor", 2500, -150, two, true},
+      {"across both monitors", 1500, 100, two, true},
+      {"above the first, beside the second", 1200, -700, two, true},
+      {"above the first only", 100, -700, two, false},
+      {"on the second monitor, now gone", 2500, 300, one, false},
+  };
+  ConfigHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.write(file_with("widget", c.x, c.y));
+    auto app = start(position_settings());
+    app.desktop->set_monitors(c.monitors, 0);
+    const auto widget = open_window(app, "widget");
+    EXPECT_EQ(trellis::restore_window_state(widget, kPosition).has_value(), c.restored);
+    const PhysicalPosition expected = c.restored ? PhysicalPosition{c.x, c.y} : PhysicalPosition{64, 64};
+    EXPECT_EQ(position_of(app, "widget"), expected);
+  }
+}
+
+TEST(WindowState, MonitorsThatCannotBeAskedFailTheRestore) {
+  ConfigHome home;
+  home.write(file_with("widget", 5, 5));
+  auto app = start(position_settings());
+  const auto widget = open_window(app, "widget");
+  app.desktop->set_failing(Operation::available_monitors, true);
+  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition));
+  app.desktop->set_failing(Operation::available_monitors, false);
+  app.desktop->set_monitors({}, std::nullopt);
+  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << "no monitor at all";
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
 }
 
 TEST(WindowState, NothingSavedIsASuccessThatMovesNothing) {
