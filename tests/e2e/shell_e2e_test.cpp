@@ -93,6 +93,23 @@ TEST_F(RunningProgram, PageCommandsPassTheAccessCheckOnlyFromPermittedOrigins) {
                                    {"args", Json::object()}});
   EXPECT_EQ(hidden["resolved"], nullptr) << hidden.dump();
   EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
+
+  // Local pages are exactly this desktop's own form of them.
+  for (const char* page : {"http://trellis.localhost/", "https://trellis.localhost:5173/",
+                           "trellis://LOCALHOST/", "trellis://other/"}) {
+    const auto answer = request(Json{{"op", "page_command"},
+                                     {"label", "widget"},
+                                     {"url", page},
+                                     {"cmd", "hide_widget"},
+                                     {"args", Json::object()}});
+    EXPECT_EQ(answer["rejected"], "Command hide_widget not allowed by ACL") << page;
+  }
+  const auto local = request(Json{{"op", "page_command"},
+                                  {"label", "widget"},
+                                  {"url", "trellis://localhost:9/index.html"},
+                                  {"cmd", "hide_widget"},
+                                  {"args", Json::object()}});
+  EXPECT_EQ(local["resolved"], nullptr) << local.dump();
 }
 
 TEST_F(RunningProgram, AFifoOrAFolderAtTheLogAndStatePathsHoldsUpNothing) {
