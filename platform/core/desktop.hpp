@@ -2,7 +2,8 @@
 // The one abstract interface between the toolkit core and a real (or
 // simulated) desktop. Everything that is the same on every desktop lives in the
 // core; a backend only carries out these operations. All of them are called on
-// the event-loop thread, except wake().
+// the event-loop thread, except wake(), open_in_browser() and the queries a
+// backend answers on any thread.
 
 #include <functional>
 #include <memory>
@@ -91,6 +92,9 @@ class Desktop {
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // The rest of the system.
+  // Starts the browser launch on the calling thread, which may be any thread,
+  // and returns once it was attempted. A backend whose launch needs its event
+  // loop posts it there and waits for it.
   [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;
   [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
 };

@@ -174,6 +174,7 @@ class HeadlessDesktop final : public Desktop {
   Status create_menu(const MenuLayout& menu) override;
   Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
   Status build_tray(const TrayOptions& tray) override;
+  // Recorded on the calling thread, whichever it is, as a spawn would start it there.
   Status open_in_browser(std::string_view url) override;
   Status register_url_scheme(std::string_view scheme) override;
 

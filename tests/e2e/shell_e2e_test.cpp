@@ -166,6 +166,21 @@ TEST_F(RunningProgram, ASavedPositionOnNoMonitorGivesTheDefaultPlaceAndOnePartly
   }
 }
 
+TEST_F(RunningProgram, OpenMainAnswersOnlyAfterItsLaunch) {
+  start();
+  for (int i = 0; i < 300; ++i) {
+    const std::string path = "/call/" + std::to_string(i);
+    const auto answer = request(Json{{"op", "page_command"},
+                                     {"label", "widget"},
+                                     {"cmd", "open_main"},
+                                     {"args", {{"hash", path}}}});
+    ASSERT_EQ(answer["resolved"], nullptr) << answer.dump();
+    const auto launches = state()["browser_launches"];
+    ASSERT_EQ(launches.size(), static_cast<std::size_t>(i + 1)) << "call " << i;
+    EXPECT_EQ(launches.back(), "https://app.brindell.example" + path);
+  }
+}
+
 TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {
   TempDir dir;
   auto env = brindell::testing::isolated_environment(dir.path());
