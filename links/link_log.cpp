@@ -22,8 +22,8 @@ namespace {
 // Link beginnings are kept private to the user: the file is made readable and
 // writable by its owner only.
 trellis::UniqueFd open_log_file(const std::filesystem::path& path) {
-  trellis::UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
-                                S_IRUSR | S_IWUSR));
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+  trellis::UniqueFd file(::open(path.c_str(), kFlags, S_IRUSR | S_IWUSR));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   return file;

@@ -121,7 +121,8 @@ Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app)
 }
 
 Result<std::vector<Monitor>> get_available_monitors(const ApplicationHandle& app) {
-  return query_desktop<std::vector<Monitor>>(app, [](Desktop& d) { return d.available_monitors(); });
+  return query_desktop<std::vector<Monitor>>(app,
+                                             [](Desktop& d) { return d.available_monitors(); });
 }
 
 Result<CursorPosition> get_cursor_position(const ApplicationHandle& app) {

@@ -35,6 +35,13 @@ class RunningProgram : public ::testing::Test {
     return answer ? *answer : Json{{"ok", false}, {"error", "no answer"}};
   }
   [[nodiscard]] Json state() const { return request(Json{{"op", "state"}}); }
+  // A command from the widget's page, shown at `url` when one is given.
+  [[nodiscard]] Json widget_command(std::string_view cmd, const Json& args,
+                                    std::optional<std::string_view> url = std::nullopt) const {
+    Json body{{"op", "page_command"}, {"label", "widget"}, {"cmd", cmd}, {"args", args}};
+    if (url) body["url"] = *url;
+    return request(body);
+  }
   [[nodiscard]] std::filesystem::path log_file() const {
     return dir_.path() / "state" / "com.brindell.desktop" / "logs" / "links.log";
   }
@@ -78,37 +85,22 @@ TEST_F(RunningProgram, TrayDoubleClickOpensTodayAndQuitEndsWithZeroSavingThePosi
 
 TEST_F(RunningProgram, PageCommandsPassTheAccessCheckOnlyFromPermittedOrigins) {
   start();
-  const auto refused = request(Json{{"op", "page_command"},
-                                    {"label", "widget"},
-                                    {"url", "https://evil.example/widget"},
-                                    {"cmd", "hide_widget"},
-                                    {"args", Json::object()}});
+  const auto refused = widget_command("hide_widget", Json::object(), "https://evil.example/widget");
   EXPECT_EQ(refused["rejected"], "Command hide_widget not allowed by ACL");
   EXPECT_EQ(state()["windows"]["widget"]["visible"], true);
 
-  const auto hidden = request(Json{{"op", "page_command"},
-                                   {"label", "widget"},
-                                   {"url", "http://localhost:5173/widget"},
-                                   {"cmd", "hide_widget"},
-                                   {"args", Json::object()}});
+  const auto hidden = widget_command("hide_widget", Json::object(), "http://localhost:5173/widget");
   EXPECT_EQ(hidden["resolved"], nullptr) << hidden.dump();
   EXPECT_EQ(state()["windows"]["widget"]["visible"], false);
 
   // Local pages are exactly this desktop's own form of them.
   for (const char* page : {"http://trellis.localhost/", "https://trellis.localhost:5173/",
                            "trellis://LOCALHOST/", "trellis://other/"}) {
-    const auto answer = request(Json{{"op", "page_command"},
-                                     {"label", "widget"},
-                                     {"url", page},
-                                     {"cmd", "hide_widget"},
-                                     {"args", Json::object()}});
+    const auto answer = widget_command("hide_widget", Json::object(), page);
     EXPECT_EQ(answer["rejected"], "Command hide_widget not allowed by ACL") << page;
   }
-  const auto local = request(Json{{"op", "page_command"},
-                                  {"label", "widget"},
-                                  {"url", "trellis://localhost:9/index.html"},
-                                  {"cmd", "hide_widget"},
-                                  {"args", Json::object()}});
+  const auto local =
+      widget_command("hide_widget", Json::object(), "trellis://localhost:9/index.html");
   EXPECT_EQ(local["resolved"], nullptr) << local.dump();
 }
 
@@ -170,10 +162,7 @@ TEST_F(RunningProgram, OpenMainAnswersOnlyAfterItsLaunch) {
   start();
   for (int i = 0; i < 300; ++i) {
     const std::string path = "/call/" + std::to_string(i);
-    const auto answer = request(Json{{"op", "page_command"},
-                                     {"label", "widget"},
-                                     {"cmd", "open_main"},
-                                     {"args", {{"hash", path}}}});
+    const auto answer = widget_command("open_main", Json{{"hash", path}});
     ASSERT_EQ(answer["resolved"], nullptr) << answer.dump();
     const auto launches = state()["browser_launches"];
     ASSERT_EQ(launches.size(), static_cast<std::size_t>(i + 1)) << "call " << i;

@@ -160,7 +160,8 @@ TEST(PageOrigin, LocalIsExactlyTheFormTheDesktopServes) {
     ASSERT_TRUE(url.has_value()) << c.url;
     EXPECT_EQ(classify_page(*url), c.here) << c.url;
     EXPECT_EQ(classify_windows_page(*url, ServedScheme::http, protocols), c.windows_http) << c.url;
-    EXPECT_EQ(classify_windows_page(*url, ServedScheme::https, protocols), c.windows_https) << c.url;
+    EXPECT_EQ(classify_windows_page(*url, ServedScheme::https, protocols), c.windows_https)
+        << c.url;
   }
 }
 

@@ -297,22 +297,10 @@ TEST(WindowState, APositionOnNoMonitorFailsTheRestoreAndOnePartlyOnOneHolds) {
     app.desktop->set_monitors(c.monitors, 0);
     const auto widget = open_window(app, "widget");
     EXPECT_EQ(trellis::restore_window_state(widget, kPosition).has_value(), c.restored);
-    const PhysicalPosition expected = c.restored ? PhysicalPosition{c.x, c.y} : PhysicalPosition{64, 64};
+    const PhysicalPosition expected =
+        c.restored ? PhysicalPosition{c.x, c.y} : PhysicalPosition{64, 64};
     EXPECT_EQ(position_of(app, "widget"), expected);
   }
-}
-
-TEST(WindowState, MonitorsThatCannotBeAskedFailTheRestore) {
-  ConfigHome home;
-  home.write(file_with("widget", 5, 5));
-  auto app = start(position_settings());
-  const auto widget = open_window(app, "widget");
-  app.desktop->set_failing(Operation::available_monitors, true);
-  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition));
-  app.desktop->set_failing(Operation::available_monitors, false);
-  app.desktop->set_monitors({}, std::nullopt);
-  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << "no monitor at all";
-  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
 }
 
 TEST(WindowState, NothingSavedIsASuccessThatMovesNothing) {
@@ -351,13 +339,20 @@ TEST(WindowState, ExcludedWindowsAreNeitherSavedNorRestored) {
   EXPECT_FALSE(saved.contains("private"));
 }
 
-TEST(WindowState, AFailedMoveFailsTheRestore) {
+TEST(WindowState, AFailedMoveOrGeometryQueryFailsTheRestore) {
   ConfigHome home;
   home.write(file_with("widget", 5, 5));
   auto app = start(position_settings());
   const auto widget = open_window(app, "widget");
-  app.desktop->set_failing(Operation::set_window_position, true);
-  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition));
+  for (const auto operation : {Operation::set_window_position, Operation::window_outer_size,
+                               Operation::available_monitors}) {
+    app.desktop->set_failing(operation, true);
+    EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << static_cast<int>(operation);
+    app.desktop->set_failing(operation, false);
+  }
+  app.desktop->set_monitors({}, std::nullopt);
+  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << "no monitor at all";
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
 }
 
 TEST(WindowState, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -405,7 +400,8 @@ TEST(WindowState, ASaveThatFailsPartwayLeavesTheOldFileByteForByte) {
   ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{40, 50}));
   {
     const FileSizeLimit limit(16);
-    EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition, trellis::SaveDurability::synced));
+    EXPECT_FALSE(
+        trellis::persist_window_state(app.handle(), kPosition, trellis::SaveDurability::synced));
   }
   EXPECT_EQ(home.read(), old);
   EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
