@@ -2,13 +2,15 @@
 // The one abstract interface between the toolkit core and a real (or
 // simulated) desktop. Everything that is the same on every desktop lives in the
 // core; a backend only carries out these operations. All of them are called on
-// the event-loop thread, except wake().
+// the event-loop thread, except wake(), open_in_browser() and the queries a
+// backend answers on any thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/command_payload.hpp"
 #include "platform/core/geometry.hpp"
@@ -71,6 +73,9 @@ class Desktop {
   [[nodiscard]] virtual Status focus_window(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> current_monitor(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  // Every monitor of the desktop, the primary one among them; none when the
+  // desktop has no monitor.
+  [[nodiscard]] virtual Result<std::vector<Monitor>> available_monitors() = 0;
   [[nodiscard]] virtual Result<CursorPosition> cursor_position() = 0;
 
   // The page inside a window.
@@ -87,6 +92,9 @@ class Desktop {
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // The rest of the system.
+  // Starts the browser launch on the calling thread, which may be any thread,
+  // and returns once it was attempted. A backend whose launch needs its event
+  // loop posts it there and waits for it.
   [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;
   [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
 };

@@ -120,6 +120,11 @@ Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app)
   return query_desktop<std::optional<Monitor>>(app, [](Desktop& d) { return d.primary_monitor(); });
 }
 
+Result<std::vector<Monitor>> get_available_monitors(const ApplicationHandle& app) {
+  return query_desktop<std::vector<Monitor>>(app,
+                                             [](Desktop& d) { return d.available_monitors(); });
+}
+
 Result<CursorPosition> get_cursor_position(const ApplicationHandle& app) {
   return query_desktop<CursorPosition>(app, [](Desktop& d) { return d.cursor_position(); });
 }

@@ -419,6 +419,14 @@ Result<std::optional<Monitor>> HeadlessDesktop::primary_monitor() {
   return std::optional<Monitor>(monitors_[*primary_]);
 }
 
+Result<std::vector<Monitor>> HeadlessDesktop::available_monitors() {
+  std::lock_guard lock(mutex_);
+  if (failing(Operation::available_monitors)) {
+    return std::unexpected(failed(Operation::available_monitors));
+  }
+  return monitors_;
+}
+
 Result<CursorPosition> HeadlessDesktop::cursor_position() {
   std::lock_guard lock(mutex_);
   if (failing(Operation::cursor_position)) return std::unexpected(failed(Operation::cursor_position));

@@ -40,6 +40,7 @@ enum class Operation {
   focus_window,
   current_monitor,
   primary_monitor,
+  available_monitors,
   cursor_position,
   page_url,
   evaluate_script,
@@ -162,6 +163,7 @@ class HeadlessDesktop final : public Desktop {
   Status focus_window(WindowId window) override;
   Result<std::optional<Monitor>> current_monitor(WindowId window) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  Result<std::vector<Monitor>> available_monitors() override;
   Result<CursorPosition> cursor_position() override;
   Result<std::string> page_url(WindowId window) override;
   Status evaluate_script(WindowId window, std::string_view script) override;
@@ -172,6 +174,7 @@ class HeadlessDesktop final : public Desktop {
   Status create_menu(const MenuLayout& menu) override;
   Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
   Status build_tray(const TrayOptions& tray) override;
+  // Recorded on the calling thread, whichever it is, as a spawn would start it there.
   Status open_in_browser(std::string_view url) override;
   Status register_url_scheme(std::string_view scheme) override;
 

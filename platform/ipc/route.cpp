@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "platform/acl/access_check.hpp"
-#include "platform/acl/page_origin.hpp"
 #include "platform/core/application_core.hpp"
 #include "platform/url/url.hpp"
 
@@ -12,11 +11,6 @@ namespace trellis {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
-// The toolkit serves its own pages under this protocol.
-const acl::CustomProtocols& custom_protocols() {
-  static const acl::CustomProtocols protocols{std::string(acl::kPageScheme)};
-  return protocols;
-}
 
 Json not_allowed(std::string_view command) { return Json(acl::not_allowed_message(command)); }
 
@@ -35,8 +29,7 @@ void route_page_command(const ApplicationHandle& app, WindowId window, std::stri
     return;
   }
   // The web view of a window carries the window's label.
-  auto entries = acl::check_command_access(*tables, command, *page_url, *label, *label,
-                                           custom_protocols());
+  auto entries = acl::check_command_access(*tables, command, *page_url, *label, *label);
   if (!entries) {
     reply(std::unexpected(Json(entries.error().message)));
     return;
