@@ -33,24 +33,21 @@ std::unexpected<ParseError> not_a_domain_name() {
   return std::unexpected(ParseError{"invalid host: not a valid domain name"});
 }
 
-// The whole domain when it is ASCII, lower-cased and checked in one pass: UTS 46 would only
-// lower-case it, and the standard takes an ASCII domain as it stands, "xn--" labels included.
-// Returns false, leaving out as it was, when the domain is not ASCII.
+// The whole domain when it is ASCII, lower-cased: UTS 46 would only lower-case it, and the
+// standard takes an ASCII domain as it stands, "xn--" labels included. Returns false, leaving
+// out as it was, when the domain is not ASCII.
 bool ascii_road(std::string_view domain, std::string& out, bool& forbidden) {
-  const std::size_t begin = out.size();
-  out.resize(begin + domain.size());
-  char* dst = out.data() + begin;
   std::uint8_t all = 0;
-  for (std::size_t i = 0; i < domain.size(); ++i) {
-    const auto b = static_cast<unsigned char>(domain[i]);
-    all |= kClasses[b];
-    dst[i] = static_cast<char>(kClasses[b] == kUpper ? b | 0x20U : b);
-  }
-  if ((all & kNonAscii) != 0) {
-    out.resize(begin);
-    return false;
-  }
+  for (char c : domain) all |= kClasses[static_cast<unsigned char>(c)];
+  if ((all & kNonAscii) != 0) return false;
   forbidden = (all & kForbidden) != 0;
+  const std::size_t begin = out.size();
+  out.append(domain);
+  if ((all & kUpper) != 0) {
+    for (std::size_t i = begin; i < out.size(); ++i) {
+      if (kClasses[static_cast<unsigned char>(out[i])] == kUpper) out[i] |= 0x20;
+    }
+  }
   return true;
 }
 
