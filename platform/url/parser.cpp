@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/url/parser.hpp"
+
 #include "platform/url/host.hpp"
 #include "platform/url/input.hpp"
 #include "platform/url/path.hpp"
 #include "platform/url/percent_encoding.hpp"
 #include "platform/url/record.hpp"
+#include "platform/url/serialized.hpp"
 
 namespace trellis::url {
 namespace {
@@ -624,10 +627,18 @@ inline bool Parser::step(State& state, std::size_t& p, bool& advance) {
 
 }  // namespace
 
-std::expected<Url, ParseError> parse_url(std::string_view input, const Url* base) {
+std::expected<Url, ParseError> parse_by_states(std::string_view input, const Url* base) {
   std::string storage;
   const std::string_view text = prepare_input(input, storage);
   return Parser(text, base).run();
+}
+
+std::expected<Url, ParseError> parse_url(std::string_view input, const Url* base) {
+  // Most URLs are parsed from their own serialization, which one pass recognizes.
+  if (base == nullptr) {
+    if (auto url = parse_serialized(input)) return std::move(*url);
+  }
+  return parse_by_states(input, base);
 }
 
 }  // namespace trellis::url
