@@ -271,7 +271,7 @@ inline bool Parser::step(State& state, std::size_t& p, bool& advance) {
         url_.end_scheme();
         if (is_file()) {
           state = State::file;
-        } else if (special() && base_ && base_->scheme == std::string_view(url_.href).substr(0, p)) {
+        } else if (special() && base_ && base_->scheme == url_.scheme()) {
           state = State::special_relative_or_authority;
         } else if (special()) {
           state = State::special_authority_slashes;

@@ -20,6 +20,8 @@ enum class EncodeSet : std::uint8_t {
   userinfo = 1U << 5U,
 };
 
+// The sets as a table known at compile time, so that the parser's own byte tables are built
+// from it.
 namespace detail {
 
 constexpr auto bit(EncodeSet s) { return static_cast<std::uint8_t>(s); }

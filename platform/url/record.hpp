@@ -43,11 +43,15 @@ struct UrlRecord {
   bool has_host = false, opaque_path = false;
 
   [[nodiscard]] bool has_query() const { return query_start != kUnset; }
+  // The scheme, once written.
+  [[nodiscard]] std::string_view scheme() const {
+    return std::string_view(href).substr(0, scheme_end);
+  }
 
   // Ends the scheme, already written (lower-cased) at the start of href, with its ":".
   void end_scheme() {
     scheme_end = href.size();
-    kind = scheme_kind(href);
+    kind = scheme_kind(scheme());
     href.push_back(':');
   }
   // Takes a scheme from elsewhere (the base URL's, or "file") unless one is written already,

@@ -45,8 +45,10 @@ constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
 std::uint8_t class_of(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-// The end of the run of bytes of class cls from p on, eight bytes at a time while all are.
-[[gnu::always_inline]] inline std::size_t run(std::string_view text, std::size_t p, std::uint8_t cls) {
+// The end of the run of bytes of class cls (one bit) from p on, eight bytes at a time while all
+// are. Inlined: the road is a handful of runs.
+[[gnu::always_inline]] inline std::size_t run(std::string_view text, std::size_t p,
+                                              std::uint8_t cls) {
   while (p + 8 <= text.size()) {
     const char* b = text.data() + p;
     const auto all = static_cast<std::uint8_t>(class_of(b[0]) & class_of(b[1]) & class_of(b[2]) &
