@@ -93,8 +93,6 @@ struct UrlRecord {
   void begin_path() {
     if (path_start == kUnset) path_start = href.size();
   }
-  // The path while it is the last component.
-  [[nodiscard]] std::string_view path() const { return std::string_view(href).substr(path_start); }
   // Copies a base URL's path and query.
   void copy_path_and_query(const BaseView& base);
 
