@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,7 +32,7 @@ struct KnownClass {
 
 const std::vector<KnownClass>& known_classes() {
   static const std::vector<KnownClass> classes = {
-      {"mapped since Unicode 15.1 (Georgian capitals to small letters, U+1E9E to U+00DF, and "
+      {"mapped after Unicode 15.0 (Georgian capitals to small letters, U+1E9E to U+00DF, and "
        "letters and ideographs that 15.0 disallowed)",
        {{0x04C0, 0x04C0},
         {0x10A0, 0x10C5},
@@ -46,7 +44,7 @@ const std::vector<KnownClass>& known_classes() {
         {0x2F91F, 0x2F91F},
         {0x2F95F, 0x2F95F},
         {0x2F9BF, 0x2F9BF}}},
-      {"ignored since Unicode 15.1 (Hangul fillers, Khmer inherent vowels and format characters)",
+      {"ignored after Unicode 15.0 (Hangul fillers, Khmer inherent vowels and format characters)",
        {{0x115F, 0x1160},
         {0x17B4, 0x17B4},
         {0x180E, 0x180E},
