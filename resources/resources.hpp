@@ -10,4 +10,7 @@ namespace brindell::resources {
 // The tray icon: a 44 x 44 RGBA PNG file.
 [[nodiscard]] std::span<const std::uint8_t> tray_icon_png();
 
+// The placeholder page "/index.html", brotli-compressed.
+[[nodiscard]] std::span<const std::uint8_t> placeholder_page_br();
+
 }  // namespace brindell::resources
