@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/lib/brotli.hpp"
+#include "platform/page/page_scripts.hpp"
 #include "resources/resources.hpp"
 
 namespace brindell {
@@ -47,6 +48,6 @@ std::unique_ptr<trellis::EmbeddedAssets> make_embedded_assets() {
   return std::make_unique<CompiledInAssets>();
 }
 
-trellis::PageScriptModules page_script_modules() { return {}; }
+trellis::PageScriptModules page_script_modules() { return trellis::page::page_script_texts(); }
 
 }  // namespace brindell

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/local_pages.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -33,6 +34,18 @@ TEST(EmbeddedAssets, EveryRequestPathServesThePlaceholderPage) {
     EXPECT_EQ(text(page->body), kPlaceholderPage) << path;
     EXPECT_EQ(page->mime_type, "text/html") << path;
   }
+}
+
+TEST(PageScriptModules, AreTheFourScriptsInOrderEachEndingWithALineFeed) {
+  const auto modules = brindell::page_script_modules();
+  ASSERT_EQ(modules.size(), 4U);
+  const char* files[] = {"page_api.js", "deep_link.js", "updater.js", "window_state.js"};
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    EXPECT_EQ(modules[i], brindell::testing::read_file(std::string(BRINDELL_SOURCE_DIR "/platform/page/") + files[i]))
+        << files[i];
+    EXPECT_TRUE(modules[i].ends_with('\n')) << files[i];
+  }
+  EXPECT_EQ(modules.data(), brindell::page_script_modules().data()) << "one static list";
 }
 
 }  // namespace
