@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trellis {
 
 class EmbeddedAssets;
+struct ApplicationContext;
 
 struct PageSetup {
   // Run at the start of every document in the top frame, in this order: the
@@ -21,5 +23,16 @@ struct PageSetup {
   // "asset://localhost/"; none in this application.
   std::vector<std::string> asset_scope;
 };
+
+// The one line that runs before the scripts:
+// window.__TRELLIS_INIT__ = {"key":KEY,"label":LABEL,"pattern":PATTERN};
+[[nodiscard]] std::string page_prologue(std::string_view invoke_key, std::string_view label,
+                                        std::string_view pattern);
+
+// The page set-up of the window `label`: with the page API on, the prologue
+// with the run's invoke key and the application's page pattern, then the
+// script modules in their order; and the context's assets and asset scope.
+[[nodiscard]] PageSetup make_page_setup(const ApplicationContext& context,
+                                        std::string_view invoke_key, std::string_view label);
 
 }  // namespace trellis

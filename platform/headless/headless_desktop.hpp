@@ -60,6 +60,8 @@ struct PageEvent {
 
 struct SimulatedWindow {
   WindowId id = 0;
+  // As the window was created: with its icon and its page set-up, whose
+  // scripts the simulated page took in at the start.
   WindowOptions options;
   std::string url;
   PhysicalPosition outer_position;
@@ -67,7 +69,7 @@ struct SimulatedWindow {
   bool visible = true;
   bool focusable = true;
   bool focused = false;
-  std::vector<std::string> scripts;
+  std::vector<std::string> scripts;  // Evaluated, in order.
   std::vector<PageEvent> events;
 };
 
