@@ -6,23 +6,15 @@ lit four-pane window in warm cream on a rounded amber tile, 32 x 32 pixels,
 Usage: draw_window_icon.py OUTPUT.png
 """
 
-import struct
 import sys
-import zlib
+
+from draw_tray_icon import in_rounded_rect, write_png
 
 SIZE = 32
 SAMPLES = 4  # per axis, for smooth edges
 TILE = (0xE0, 0x7B, 0x22)  # amber
 FRAME = (0xFF, 0xF1, 0xDC)  # cream window frame
 PANE = (0xFF, 0xC8, 0x6B)  # warm light behind the glass
-
-
-def in_rounded_rect(x, y, left, top, right, bottom, radius):
-    if not (left <= x <= right and top <= y <= bottom):
-        return False
-    cx = min(max(x, left + radius), right - radius)
-    cy = min(max(y, top + radius), bottom - radius)
-    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
 
 
 def shade(x, y):
@@ -58,22 +50,8 @@ def pixel(px, py):
             round(255 * hits / (SAMPLES * SAMPLES)))
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def main():
-    rows = bytearray()
-    for py in range(SIZE):
-        rows.append(0)  # filter type None
-        for px in range(SIZE):
-            rows.extend(pixel(px, py))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8 bits, RGBA, no interlace
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-           chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-    with open(sys.argv[1], "wb") as out:
-        out.write(png)
+    write_png(sys.argv[1], SIZE, pixel)
 
 
 if __name__ == "__main__":

@@ -52,7 +52,8 @@ Result<LocalPage> answer_file_request(const PageSetup& page, const std::string& 
     return fail(fmt::format("\"{}\" is no file", file.string()));
   }
   std::ifstream in(resolved, std::ios::binary);
-  std::vector<std::uint8_t> body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> body{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
   if (in.bad()) return fail(fmt::format("\"{}\" cannot be read", file.string()));
   return LocalPage{std::move(body), std::string(mime_type_of(resolved.filename().string()))};
 }
@@ -83,7 +84,9 @@ std::array<std::string, 4> asset_lookup_keys(std::string_view path) {
 
 std::optional<LocalPage> lookup_asset(const EmbeddedAssets& assets, std::string_view path) {
   for (const auto& key : asset_lookup_keys(path)) {
-    if (auto bytes = assets.get(key)) return LocalPage{std::move(*bytes), std::string(mime_type_of(key))};
+    if (auto bytes = assets.get(key)) {
+      return LocalPage{std::move(*bytes), std::string(mime_type_of(key))};
+    }
   }
   return std::nullopt;
 }

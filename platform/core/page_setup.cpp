@@ -16,7 +16,8 @@ PageSetup make_page_setup(const ApplicationContext& context, std::string_view in
   PageSetup page;
   if (context.config.page_api_global) {
     page.scripts.push_back(page_prologue(invoke_key, label, context.page_pattern));
-    page.scripts.insert(page.scripts.end(), context.page_scripts.begin(), context.page_scripts.end());
+    page.scripts.insert(page.scripts.end(), context.page_scripts.begin(),
+                        context.page_scripts.end());
   }
   page.assets = context.assets;
   page.asset_scope = context.config.asset_scope;

@@ -39,7 +39,8 @@ std::optional<Window> find_window(const ApplicationHandle& app, std::string_view
 }
 
 Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options) {
-  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() mutable -> Result<Window> {
+  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() mutable
+                                             -> Result<Window> {
     auto& core = app.core();
     if (core.window_by_label(options.label)) {
       return fail("a window labelled \"" + options.label + "\" already exists");

@@ -69,7 +69,7 @@ struct SimulatedWindow {
   bool visible = true;
   bool focusable = true;
   bool focused = false;
-  std::vector<std::string> scripts;  // Evaluated, in order.
+  std::vector<std::string> scripts;
   std::vector<PageEvent> events;
 };
 

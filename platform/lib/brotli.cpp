@@ -48,8 +48,9 @@ Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
         return fail("the brotli stream ends early");
       case BROTLI_DECODER_RESULT_ERROR:
-        return fail(fmt::format("the brotli stream is damaged: {}",
-                                BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get()))));
+        return fail(fmt::format(
+            "the brotli stream is damaged: {}",
+            BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get()))));
     }
   }
 }
