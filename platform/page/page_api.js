@@ -49,9 +49,9 @@
 
   // Registers a function that native code may call through the bridge's
   // entry point; gives its number.
-  function transformCallback(callback, once = false) {
+  function transformCallback(callback) {
     const id = nextCallback++;
-    callbacks.set(id, { callback, once });
+    callbacks.set(id, callback);
     return id;
   }
 
@@ -62,11 +62,10 @@
   // The entry point of native code: an event for a listener, or a message
   // for a channel.
   function deliver(handler, message) {
-    const entry = callbacks.get(handler);
-    if (!entry) return false;
-    if (entry.once) callbacks.delete(handler);
+    const callback = callbacks.get(handler);
+    if (!callback) return false;
     try {
-      entry.callback(message);
+      callback(message);
     } catch (error) {
       report(error);
     }
