@@ -56,7 +56,9 @@ class Desktop {
   // through the event loop; every change still runs on the event-loop thread.
   [[nodiscard]] virtual bool answers_queries_on_any_thread() const { return false; }
 
-  // Windows.
+  // Windows. A new window carries its icon, and its page set-up: the scripts
+  // to run at the start of every document of its top frame, and what to
+  // serve for the toolkit's own schemes (answer_page_request).
   [[nodiscard]] virtual Result<WindowId> create_window(const WindowOptions& options) = 0;
   [[nodiscard]] virtual Status destroy_window(WindowId window) = 0;
   [[nodiscard]] virtual Status show_window(WindowId window) = 0;

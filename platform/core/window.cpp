@@ -39,11 +39,14 @@ std::optional<Window> find_window(const ApplicationHandle& app, std::string_view
 }
 
 Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options) {
-  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() -> Result<Window> {
+  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() mutable
+                                             -> Result<Window> {
     auto& core = app.core();
     if (core.window_by_label(options.label)) {
       return fail("a window labelled \"" + options.label + "\" already exists");
     }
+    if (!options.icon) options.icon = core.context.default_window_icon;
+    options.page = make_page_setup(core.context, core.invoke_key, options.label);
     auto id = core.desktop->create_window(options);
     if (!id) return std::unexpected(id.error());
     core.register_window(options.label, *id);

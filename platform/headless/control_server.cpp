@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/local_pages.hpp"
 #include "platform/headless/headless_desktop.hpp"
 
 namespace trellis::headless {
@@ -150,8 +151,11 @@ Json describe_state(const HeadlessDesktop& desktop) {
         {"transparent", window.options.transparent},
         {"always_on_top", window.options.always_on_top},
         {"skip_taskbar", window.options.skip_taskbar},
+        {"injected_scripts", window.options.page.scripts},
         {"scripts", window.scripts},
         {"events", std::move(events)},
+        {"icon", window.options.icon ? pair(window.options.icon->width, window.options.icon->height)
+                                     : Json(nullptr)},
     };
   }
   Json tray = nullptr;
@@ -265,6 +269,20 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
                                                          : Json{{"ok", true}, {"rejected", reply.error()}});
                               });
     return await_answer(std::move(answer), "the page received no answer");
+  }
+  if (op == "fetch") {
+    if (!request.contains("label") || !request["label"].is_string() || !request.contains("url") ||
+        !request["url"].is_string()) {
+      return error_answer("fetch needs strings \"label\" and \"url\"");
+    }
+    // What the window's web view would receive for the address.
+    const auto window = desktop.window(request["label"].get<std::string>());
+    if (!window) return error_answer("no such window");
+    auto page = answer_page_request(window->options.page, request["url"].get<std::string>());
+    if (!page) return error_answer(page.error().message);
+    return Json{{"ok", true},
+                {"mime_type", page->mime_type},
+                {"body", std::string(page->body.begin(), page->body.end())}};
   }
   if (op == "menu") {
     if (!request.contains("id") || !request["id"].is_string()) {

@@ -61,6 +61,8 @@ struct PageEvent {
 
 struct SimulatedWindow {
   WindowId id = 0;
+  // As the window was created: with its icon and its page set-up, whose
+  // scripts the simulated page took in at the start.
   WindowOptions options;
   std::string url;
   PhysicalPosition outer_position;

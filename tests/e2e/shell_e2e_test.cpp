@@ -170,6 +170,32 @@ TEST_F(RunningProgram, OpenMainAnswersOnlyAfterItsLaunch) {
   }
 }
 
+TEST_F(RunningProgram, TheWidgetsPageGetsThePrologueAndTheFourScriptsAndLocalPagesAreServed) {
+  start();
+  const auto widget = state()["windows"]["widget"];
+  const auto& scripts = widget["injected_scripts"];
+  ASSERT_EQ(scripts.size(), 5U);
+  const std::string prologue = scripts[0];
+  const std::string head = R"(window.__TRELLIS_INIT__ = {"key":")";
+  const std::string tail = R"(","label":"widget","pattern":"brownfield"};)";
+  ASSERT_TRUE(prologue.starts_with(head) && prologue.ends_with(tail)) << prologue;
+  const auto key = prologue.substr(head.size(), prologue.size() - head.size() - tail.size());
+  EXPECT_EQ(key.size(), 32U) << key;
+  const char* files[] = {"page_api.js", "deep_link.js", "updater.js", "window_state.js"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto text = read_file(std::filesystem::path(BRINDELL_SOURCE_DIR) / "platform" / "page" / files[i]);
+    EXPECT_EQ(scripts[i + 1], text) << files[i];
+    EXPECT_EQ(text.find(key), std::string::npos) << "no static text holds the key";
+  }
+  EXPECT_EQ(widget["icon"], Json::array({32, 32})) << "the default window icon";
+
+  const auto page = request(Json{{"op", "fetch"}, {"label", "widget"}, {"url", "trellis://localhost/"}});
+  EXPECT_EQ(page["mime_type"], "text/html") << page.dump();
+  EXPECT_EQ(page["body"],
+            "<!doctype html><meta charset=\"utf-8\"><title>Brindell</title>"
+            "<p>Brindell loads the web app; this page is not used.</p>\n");
+}
+
 TEST(StartUpE2E, AnEmptyBrindellUrlEndsStartUpWith101) {
   TempDir dir;
   auto env = brindell::testing::isolated_environment(dir.path());
