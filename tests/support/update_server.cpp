@@ -88,13 +88,28 @@ void UpdateServer::set_routes(const trellis::Json& routes) const {
   std::filesystem::rename(dir() / "routes.json.tmp", dir() / "routes.json");
 }
 
-std::vector<trellis::Json> UpdateServer::requests() const {
-  std::vector<trellis::Json> requests;
+std::vector<trellis::Json> UpdateServer::log() const {
+  std::vector<trellis::Json> entries;
   std::istringstream lines(read_file(dir() / "requests.log"));
   for (std::string line; std::getline(lines, line);) {
-    if (auto parsed = trellis::parse_json(line)) requests.push_back(std::move(*parsed));
+    if (auto parsed = trellis::parse_json(line)) entries.push_back(std::move(*parsed));
   }
-  return requests;
+  return entries;
+}
+
+std::vector<trellis::Json> UpdateServer::requests() const {
+  auto entries = log();
+  std::erase_if(entries, [](const trellis::Json& entry) { return !entry.contains("path"); });
+  return entries;
+}
+
+bool UpdateServer::wait_for_connection(std::chrono::milliseconds deadline) const {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (log().empty()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 bool UpdateServer::wait_for_request(std::string_view path, std::chrono::milliseconds deadline) const {

@@ -41,11 +41,16 @@ class UpdateServer {
   void set_routes(const trellis::Json& routes) const;
   // The requests received so far, in order: {"path", "tls", "headers"}.
   [[nodiscard]] std::vector<trellis::Json> requests() const;
+  // Whether a client connected within the deadline, even one that the TLS
+  // handshake then turned away.
+  [[nodiscard]] bool wait_for_connection(std::chrono::milliseconds deadline = std::chrono::seconds(20)) const;
   // Whether a request for `path` arrived within the deadline.
   [[nodiscard]] bool wait_for_request(std::string_view path,
                                       std::chrono::milliseconds deadline = std::chrono::seconds(20)) const;
 
  private:
+  [[nodiscard]] std::vector<trellis::Json> log() const;
+
   TempDir dir_;
   std::unique_ptr<ChildProcess> server_;
   int port_ = 0;

@@ -9,7 +9,8 @@ test can change what is served while the server runs:
 
 A path without a route answers 404. A stalled route sends its head and the
 first kilobyte of its body, then nothing more until the server ends. Each
-request is appended to the log file as one JSON line (path, headers). The
+connection and each request is appended to the log file as one JSON line
+(a connection, or the request's path and headers). The
 server also serves the same routes over plain HTTP on a second port, so that a
 test can show that a client never goes there. Both ports are written to the
 port file once the server listens; it runs until it is killed.
@@ -41,10 +42,8 @@ def main():
             pass
 
         def do_GET(self):
-            with log_lock, open(args.log, "a", encoding="utf-8") as log:
-                entry = {"path": self.path, "tls": self.server.tls,
-                         "headers": {k: v for k, v in self.headers.items()}}
-                log.write(json.dumps(entry) + "\n")
+            log({"path": self.path, "tls": self.server.tls,
+                 "headers": dict(self.headers.items())})
             with open(args.routes, encoding="utf-8") as routes_file:
                 routes = json.load(routes_file)
             route = routes.get(self.path)
@@ -74,14 +73,28 @@ def main():
             for start in range(0, len(view), 1 << 20):
                 self.wfile.write(view[start:start + (1 << 20)])
 
+    def log(entry):
+        with log_lock, open(args.log, "a", encoding="utf-8") as log_file:
+            log_file.write(json.dumps(entry) + "\n")
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+
+    class Server(http.server.ThreadingHTTPServer):
+        daemon_threads = True
+
+        def get_request(self):
+            # Every connection is logged before its handshake, so that a test
+            # sees a client that the handshake then turns away.
+            connection, address = self.socket.accept()
+            log({"connection": True, "tls": self.tls})
+            if self.tls:
+                connection = context.wrap_socket(connection, server_side=True)
+            return connection, address
+
     def serve(tls):
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        server.daemon_threads = True
+        server = Server(("127.0.0.1", 0), Handler)
         server.tls = tls
-        if tls:
-            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-            context.load_cert_chain(args.cert, args.key)
-            server.socket = context.wrap_socket(server.socket, server_side=True)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         return server.server_address[1]
 
