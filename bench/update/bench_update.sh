@@ -39,11 +39,12 @@ for _ in $(seq 200); do [ -f "$work/ports" ] && break; sleep 0.05; done
 read -r port _ <"$work/ports"
 url="https://127.0.0.1:$port/installer"
 pubkey="$(base64 -w0 "$source_dir/tests/fixtures/update/test.pub")"
+signature="$(base64 -w0 "$work/installer.minisig")"
 
-python3 - "$program" "$url" "$work" "$pubkey" "$runs" "$source_dir" <<'PY'
+python3 - "$program" "$url" "$work" "$pubkey" "$signature" "$runs" "$source_dir" <<'PY'
 import json, statistics, subprocess, sys, time
 
-program, url, work, pubkey, runs, source_dir = sys.argv[1:7]
+program, url, work, pubkey, signature, runs, source_dir = sys.argv[1:8]
 runs = int(runs)
 size = 64 * 1024 * 1024
 
@@ -56,7 +57,7 @@ for _ in range(runs):
 ours = []
 for _ in range(runs):
     out = subprocess.run([program, url, url.replace("/installer", "/latest.json"), work + "/ca.crt", pubkey,
-                          work + "/installer.minisig", str(runs)],
+                          signature, str(runs)],
                          check=True, capture_output=True, text=True)
     ours.append(json.loads(out.stdout))
 

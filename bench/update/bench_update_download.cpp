@@ -3,13 +3,12 @@
 // which sets the HTTP client up), and prints one line of JSON: the transfer's throughput,
 // the process's peak memory before and after, and the median time of a
 // signature verification over the downloaded bytes.
-// Usage: bench_update_download URL CHECK_URL CA_FILE PUBLIC_KEY_BASE64 SIGNATURE_FILE [RUNS]
+// Usage: bench_update_download URL CHECK_URL CA_FILE PUBLIC_KEY_BASE64 SIGNATURE_BASE64 [RUNS]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,25 +27,6 @@ long peak_memory() {
   return -1;
 }
 
-std::string base64_of_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string bytes = text.str();
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string encoded;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned group = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
-    encoded += kAlphabet[(group >> 18) & 63];
-    encoded += kAlphabet[(group >> 12) & 63];
-    encoded += i + 1 < bytes.size() ? kAlphabet[(group >> 6) & 63] : '=';
-    encoded += i + 2 < bytes.size() ? kAlphabet[group & 63] : '=';
-  }
-  return encoded;
-}
-
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -55,7 +35,7 @@ double seconds_since(Clock::time_point start) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fputs("usage: bench_update_download URL CHECK_URL CA_FILE PUBLIC_KEY_BASE64 SIGNATURE_FILE [RUNS]\n",
+    std::fputs("usage: bench_update_download URL CHECK_URL CA_FILE PUBLIC_KEY_BASE64 SIGNATURE_BASE64 [RUNS]\n",
                stderr);
     return 2;
   }
@@ -66,7 +46,7 @@ int main(int argc, char** argv) {
   update.download_url = argv[1];
   update.test_ca_file = argv[3];
   update.public_key = argv[4];
-  update.signature = base64_of_file(argv[5]);
+  update.signature = argv[5];
 
   // The check that comes first in the program.
   trellis::http::Request check;

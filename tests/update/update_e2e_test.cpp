@@ -20,6 +20,7 @@ namespace {
 
 using brindell::testing::IsolatedHome;
 using brindell::testing::UpdateServer;
+using brindell::testing::wait_for_file;
 using trellis::headless::HeadlessDesktop;
 using trellis::Json;
 
@@ -35,15 +36,6 @@ bool wait_for_pending_update() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
-}
-
-bool wait_for_file(const std::filesystem::path& path) {
-  const auto until = std::chrono::steady_clock::now() + kDeadline;
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 bool tray_menu_has_quit(const HeadlessDesktop& desktop) {

@@ -17,6 +17,7 @@
 namespace {
 
 using brindell::testing::read_file;
+using brindell::testing::wait_for_file;
 using brindell::testing::TempDir;
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
@@ -28,16 +29,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// Waits until `path` exists; false at the deadline.
-bool wait_for_file(const std::filesystem::path& path) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 class Install : public ::testing::Test {
