@@ -60,15 +60,19 @@ class UpdateEndToEnd : public ::testing::Test {
            record + "'\n";
   }
 
-  // Offers version 0.2.0 of `installer` from `server`, signed as given.
-  void offer(const UpdateServer& server, const std::string& signature, const char* version = "0.2.0") const {
-    brindell::testing::write_file(server.dir() / "installer", installer());
+  // Offers `version` of `installer` from `server`, signed as given; a stalled
+  // download sends the installer's first kilobyte and then nothing.
+  void offer(const UpdateServer& server, const std::string& signature, const char* version = "0.2.0",
+             bool stall = false) const {
+    // Longer than the kilobyte a stalled answer sends.
+    const std::string padding = stall ? "#" + std::string(4096, '-') + "\n" : "";
+    brindell::testing::write_file(server.dir() / "installer", installer() + padding);
     server.set_routes(
         {{"/latest.json",
           {{"body", Json{{"version", version},
                          {"platforms", {{"linux-x86_64", {{"url", server.url("/installer")}, {"signature", signature}}}}}}
                         .dump()}}},
-         {"/installer", {{"file", (server.dir() / "installer").string()}}}});
+         {"/installer", {{"file", (server.dir() / "installer").string()}, {"stall", stall}}}});
   }
 
   [[nodiscard]] std::string signed_installer(std::string_view comment = "version:0.2.0") const {
@@ -164,14 +168,13 @@ TEST_F(UpdateEndToEndDeathTest, NothingIsInstalledWhenTheUpdateDoesNotHold) {
 }
 
 TEST_F(UpdateEndToEndDeathTest, QuittingWhileTheDownloadHasStalledExitsWithZeroAtOnce) {
-  offer(server_, signed_installer());
-  server_.set_routes({{"/latest.json", {{"body", std::string(4096, ' ')}, {"stall", true}}}});
+  offer(server_, signed_installer(), "0.2.0", true);
   const auto run = [this] {
     auto options = options_for(server_);
     options.wait_for_update_thread = false;
     const int code = brindell::testing::run_shell(options, [this](const trellis::ApplicationHandle&,
                                                                    HeadlessDesktop& desktop) {
-      if (!server_.wait_for_request("/latest.json")) trellis::write_to_stderr("no check was made");
+      if (!server_.wait_for_request("/installer")) trellis::write_to_stderr("no download was started");
       desktop.user_click_menu_item("quit");
     });
     if (brindell::testing::wait_for_threads_to_end("brindell-update", std::chrono::milliseconds(0))) {
