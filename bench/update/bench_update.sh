@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
 program="${1:-build/bench/update/bench_update_download}"
 runs="${2:-5}"
-work="$(mktemp -d /tmp/bub.XXXXXX)"
+work="$(mktemp -d)"
 server=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
