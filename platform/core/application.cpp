@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/application_core.hpp"
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/process.hpp"
 #include "platform/core/tray.hpp"
 #include "platform/core/window.hpp"
@@ -291,8 +292,11 @@ int run_until_exit(Application&& application, const RunEventCallback& on_event) 
   return code;
 }
 
-void run_event_loop(Application&& app, const RunEventCallback& on_event) {
-  end_process(run_until_exit(std::move(app), on_event));
+void run_event_loop(Application&& application, const RunEventCallback& on_event) {
+  const ApplicationHandle app = application.handle();
+  const int code = run_until_exit(std::move(application), on_event);
+  clean_up_before_exit(app);
+  end_process(code);
 }
 
 void exit_application(const ApplicationHandle& app, int code) {
@@ -310,7 +314,10 @@ void exit_application(const ApplicationHandle& app, int code) {
     });
     queued = posted.has_value();
   }
-  if (!queued) end_process(code);
+  if (!queued) {
+    clean_up_before_exit(app);
+    end_process(code);
+  }
 }
 
 Status post_to_main_thread(const ApplicationHandle& app, Task task) {

@@ -56,6 +56,11 @@ Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment
   return *dir / "logs";
 }
 
+Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
+                                              std::string_view identifier) {
+  return app_dir(environment, "XDG_CACHE_HOME", ".cache", identifier);
+}
+
 std::optional<std::string> process_environment(std::string_view name) {
   // getenv needs a terminated name; the variables asked for are few and short.
   const char* value = std::getenv(std::string(name).c_str());

@@ -26,6 +26,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 [[nodiscard]] Result<std::filesystem::path> linux_log_dir(const EnvironmentLookup& environment,
                                                           std::string_view identifier);
 
+// $XDG_CACHE_HOME (or $HOME/.cache), then the identifier.
+[[nodiscard]] Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
+                                                            std::string_view identifier);
+
 // The lookup of the process environment.
 [[nodiscard]] std::optional<std::string> process_environment(std::string_view name);
 

@@ -40,7 +40,7 @@ class SpawnSetup {
   // The child starts with no signal blocked and every signal at its default,
   // whatever this thread blocks or this process ignores, and with only the
   // standard streams open, even if some descriptor lacks close-on-exec.
-  [[nodiscard]] int prepare() {
+  [[nodiscard]] int prepare(Session session) {
     if (!attr_ok_ || !actions_ok_) return ENOMEM;
     sigset_t none;
     sigset_t all;
@@ -48,7 +48,8 @@ class SpawnSetup {
     sigfillset(&all);
     if (const int rc = ::posix_spawnattr_setsigmask(&attr_, &none); rc != 0) return rc;
     if (const int rc = ::posix_spawnattr_setsigdefault(&attr_, &all); rc != 0) return rc;
-    const auto flags = static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const auto flags = static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                          (session == Session::own ? POSIX_SPAWN_SETSID : 0));
     if (const int rc = ::posix_spawnattr_setflags(&attr_, flags); rc != 0) return rc;
     return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
   }
@@ -66,9 +67,9 @@ class SpawnSetup {
 // Starts the program, reports 0 or the error number of the failed start, and
 // then waits for the program to end.
 void spawn_and_reap(std::promise<int>& started, const std::string& program,
-                    const std::vector<std::string>& args) {
+                    const std::vector<std::string>& args, Session session) {
   SpawnSetup setup;
-  if (const int rc = setup.prepare(); rc != 0) {
+  if (const int rc = setup.prepare(session); rc != 0) {
     started.set_value(rc);
     return;
   }
@@ -92,7 +93,8 @@ void spawn_and_reap(std::promise<int>& started, const std::string& program,
 
 }  // namespace
 
-Status launch_detached(const std::string& program, const std::vector<std::string>& args) {
+Status launch_detached(const std::string& program, const std::vector<std::string>& args,
+                       Session session) {
   if (program.empty()) return fail("no program to start");
   if (holds_nul(program)) return fail("the program name holds a NUL character");
   for (const std::string& arg : args) {
@@ -106,7 +108,7 @@ Status launch_detached(const std::string& program, const std::vector<std::string
   auto outcome = started->get_future();
   auto reaper = spawn_named_thread(
       "trellis-reaper", kReaperStack,
-      [started, program, args]() mutable { spawn_and_reap(*started, program, args); });
+      [started, program, args, session]() mutable { spawn_and_reap(*started, program, args, session); });
   if (!reaper) return fail(fmt::format("cannot start {}: {}", program, reaper.error().message));
   int rc = 0;
   try {

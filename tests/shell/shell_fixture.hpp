@@ -16,8 +16,9 @@
 
 namespace brindell::testing {
 
-// Points HOME and the XDG directories at a fresh temporary directory. Tests
-// run one to a process, and this runs before any thread starts.
+// Points HOME and the XDG directories at a fresh temporary directory, and the
+// HTTPS proxy at a closed port of this machine, so that the update check never
+// leaves it. Tests run one to a process, and this runs before any thread starts.
 class IsolatedHome {
  public:
   IsolatedHome();
@@ -38,6 +39,13 @@ struct ShellOptions {
   std::function<void(trellis::headless::HeadlessDesktop&)> after_exit;
   // Replaces the update service, for the quit routine's update road.
   std::shared_ptr<trellis::UpdateService> update_service;
+  // Otherwise the real service, trusting this CA in place of the system's when set.
+  std::string update_test_ca_file;
+  // Changes the program's context (its update settings, say) before the build.
+  std::function<void(trellis::ApplicationContext&)> adjust_context;
+  // Whether run_shell returns only once the update thread has ended, so that
+  // it never outlives the test.
+  bool wait_for_update_thread = true;
 };
 
 // Builds the program's services, handlers and setup on a simulated desktop,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/main_thread.hpp"
 #include "platform/core/process.hpp"
 #include "platform/services/single_instance/single_instance.hpp"
@@ -54,7 +55,13 @@ class SingleInstancePlugin final : public Plugin {
     auto claimed = single_instance::claim_instance(options, mine, std::move(on_handover));
     if (!claimed) return std::unexpected(claimed.error());
     if (std::holds_alternative<single_instance::HandedOver>(*claimed)) end_process(0);
-    listener_.emplace(std::move(std::get<single_instance::Listener>(*claimed)));
+    listener_ = std::make_shared<single_instance::Listener>(
+        std::move(std::get<single_instance::Listener>(*claimed)));
+    // Before the process ends (an installer's start among the roads), the
+    // instance is given up, so that a program started then is the first one.
+    add_exit_cleanup(app, [weak = std::weak_ptr<single_instance::Listener>(listener_)] {
+      if (auto listener = weak.lock()) listener->release();
+    });
     return {};
   }
 
@@ -62,7 +69,7 @@ class SingleInstancePlugin final : public Plugin {
 
  private:
   SecondInstanceCallback callback_;
-  std::optional<single_instance::Listener> listener_;
+  std::shared_ptr<single_instance::Listener> listener_;
 };
 
 }  // namespace
