@@ -31,7 +31,8 @@ Result<std::wstring> utf8_to_utf16(std::string_view text) {
   const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
   if (units <= 0) return std::unexpected(conversion_error("MultiByteToWideChar", "UTF-8"));
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), units) != units) {
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), units) !=
+      units) {
     return std::unexpected(conversion_error("MultiByteToWideChar", "UTF-8"));
   }
   return wide;

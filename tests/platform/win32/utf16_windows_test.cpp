@@ -30,13 +30,13 @@ TEST(Utf16Conversion, RoundTripsEveryCharacterAndKeepsNul) {
 
 TEST(Utf16Conversion, InvalidUtf8IsAnErrorNotAReplacement) {
   for (const char* invalid : {
-           "\x80",                 // a continuation byte alone
-           "a\xC3",                // a sequence cut short at the end
-           "\xC3(",                // ... and before another character
-           "\xC0\xAF",             // an overlong form of "/"
-           "\xE0\x80\xAF",         // ... in three bytes
-           "\xED\xA0\x80",         // a surrogate
-           "\xF4\x90\x80\x80",     // beyond U+10FFFF
+           "\x80",              // a continuation byte alone
+           "a\xC3",             // a sequence cut short at the end
+           "\xC3(",             // ... and before another character
+           "\xC0\xAF",          // an overlong form of "/"
+           "\xE0\x80\xAF",      // ... in three bytes
+           "\xED\xA0\x80",      // a surrogate
+           "\xF4\x90\x80\x80",  // beyond U+10FFFF
            "\xFF",
        }) {
     const auto converted = utf8_to_utf16(invalid);
