@@ -3,12 +3,14 @@ include(GoogleTest)
 # The main of every Windows test. GoogleTest's own would leave standard output
 # in text mode, and CMake reads the list of tests line by line: every name
 # would end in a carriage return.
-add_library(brindell_windows_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/platform/win32/windows_test_main.cpp)
+add_library(brindell_windows_test_main OBJECT
+  ${CMAKE_SOURCE_DIR}/tests/platform/win32/windows_test_main.cpp)
 target_link_libraries(brindell_windows_test_main PUBLIC GTest::gtest PRIVATE brindell_warnings)
 
 # The Wine prefix the tests run in. It belongs to this build; one wineserver
 # serves it for a whole run (scripts/test-windows.sh).
-set(BRINDELL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "Wine prefix of the Windows tests")
+set(BRINDELL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix"
+    CACHE PATH "Wine prefix of the Windows tests")
 # Every run under Wine, the listing of the tests included, gets the prefix, no
 # Wine debug output and no offer to install Wine's web engine or .NET.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${BRINDELL_WINEPREFIX} WINEDEBUG=-all

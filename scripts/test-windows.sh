@@ -14,17 +14,20 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBRINDELL_WINEPREFIX="$prefix"
 cmake --build "$build" -j "$jobs"
 
-# The tests' own runs get the same settings from the build (its emulator).
+# The build's emulator gives the tests' own runs the same settings.
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian puts neither wine64 nor wineserver on PATH.
 wine=/usr/lib/wine
-mkdir -p "$prefix"
+stop_wineserver() { "$wine/wineserver" -k >/dev/null 2>&1 && "$wine/wineserver" -w >/dev/null 2>&1 || true; }
+# A server left running by an interrupted run is stopped first.
+stop_wineserver
 # One server for the whole run, so that no test waits for one to start or has
 # one left holding its output. It keeps the descriptors it is started with, so
-# they must not be this script's output.
+# they must not be this script's output. It works in the prefix's folder.
+mkdir -p "$prefix"
 "$wine/wineserver" -p >"$build/wineserver.log" 2>&1
 # At the end it is stopped, with every program still running in the prefix.
-trap '"$wine/wineserver" -k >/dev/null 2>&1 && "$wine/wineserver" -w >/dev/null 2>&1 || true' EXIT
+trap stop_wineserver EXIT
 # The prefix is made (or brought up to date) once, before the tests share it.
 "$wine/wine64" wineboot >"$build/wineboot.log" 2>&1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -10,7 +10,7 @@
 namespace trellis::win32 {
 
 // Starts `program` with `command_line` (which names the program first) and the
-// creation `flags`. A program named without a folder is looked for as
+// creation `flags`. The program is named without a folder and looked for as
 // "program.exe" in the folder of this process's executable, the system folder,
 // the Windows folder, then each folder of PATH in order; the working folder is
 // never searched, so that a file planted there is not run. The program

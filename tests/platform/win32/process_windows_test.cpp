@@ -18,14 +18,13 @@ namespace {
 
 using testing::TemporaryFolder;
 
-// A copy of the helper program under another name, in `folder`; started, it
-// writes its arguments to `output`.
-std::string copy_helper(const std::filesystem::path& folder, const std::string& name) {
+// A copy of the helper program in `folder`, named `name`.
+void copy_helper(const std::filesystem::path& folder, const std::string& name) {
   std::filesystem::copy_file(testing::test_program_folder() / L"trellis_win32_arguments_child.exe",
                              folder / testing::wide(name + ".exe"));
-  return name;
 }
 
+// Started, the helper program writes its arguments to `output`.
 Status start_helper(const std::string& name, const std::string& output) {
   const auto line = windows_command_line(name, std::vector<std::string>{output});
   if (!line) return fail("no command line");
@@ -34,7 +33,8 @@ Status start_helper(const std::string& name, const std::string& output) {
 
 TEST(StartProcess, FindsAProgramInAFolderOfPath) {
   const TemporaryFolder folder;
-  const std::string name = copy_helper(folder.path(), "brindell-on-path");
+  const std::string name = "brindell-on-path";
+  copy_helper(folder.path(), name);
   const wchar_t* path = _wgetenv(L"PATH");
   const std::wstring extended = folder.path().native() + L";" + (path != nullptr ? path : L"");
   ASSERT_TRUE(SetEnvironmentVariableW(L"PATH", extended.c_str()));
@@ -47,7 +47,8 @@ TEST(StartProcess, FindsAProgramInAFolderOfPath) {
 // A program planted in the working folder is not the one meant.
 TEST(StartProcess, NeverSearchesTheWorkingFolder) {
   const TemporaryFolder folder;
-  const std::string name = copy_helper(folder.path(), "brindell-planted");
+  const std::string name = "brindell-planted";
+  copy_helper(folder.path(), name);
   const testing::WorkingFolder working(folder.path());
   const auto started = start_helper(name, folder.utf8("out.json"));
   ASSERT_FALSE(started.has_value());
