@@ -12,9 +12,11 @@ target_link_libraries(brindell_windows_test_main PUBLIC GTest::gtest PRIVATE bri
 set(BRINDELL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix"
     CACHE PATH "Wine prefix of the Windows tests")
 # Every run under Wine, the listing of the tests included, gets the prefix, no
-# Wine debug output and no offer to install Wine's web engine or .NET.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${BRINDELL_WINEPREFIX} WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Wine debug output, no offer to install Wine's web engine or .NET, and no
+# display, which no test needs.
+set(CMAKE_CROSSCOMPILING_EMULATOR env -u DISPLAY -u WAYLAND_DISPLAY
+    WINEPREFIX=${BRINDELL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # brindell_add_windows_test(NAME SOURCES ... LIBS ... PROPERTIES ...): one
 # GoogleTest executable run under Wine, each of whose tests runs in a process

@@ -14,8 +14,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBRINDELL_WINEPREFIX="$prefix"
 cmake --build "$build" -j "$jobs"
 
-# The build's emulator gives the tests' own runs the same settings.
+# The build's emulator gives the tests' own runs the same settings. Nothing
+# here needs a display, so Wine is given none.
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
 # Debian puts neither wine64 nor wineserver on PATH.
 wine=/usr/lib/wine
 stop_wineserver() { "$wine/wineserver" -k >/dev/null 2>&1 && "$wine/wineserver" -w >/dev/null 2>&1 || true; }
