@@ -42,6 +42,9 @@ if(BRINDELL_TESTS)
   enable_testing()
 endif()
 
+# Icons are compiled into executables as resources.
+enable_language(RC)
+
 add_subdirectory(platform/win32)
 add_subdirectory(context)
 if(BRINDELL_TESTS)
