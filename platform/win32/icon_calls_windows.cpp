@@ -1,5 +1,8 @@
 #include "platform/win32/icon_calls_windows.hpp"
 
+#include <bit>
+#include <cstddef>
+
 #include <windows.h>
 
 namespace trellis::win32 {
@@ -7,7 +10,12 @@ namespace trellis::win32 {
 // The facade spells out the system's constants.
 static_assert(kSmCxIcon == SM_CXICON && kSmCyIcon == SM_CYICON);
 static_assert(kImageIcon == IMAGE_ICON && kBiRgb == BI_RGB && kDibRgbColors == DIB_RGB_COLORS);
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
+// The facade's header is the system's, field for field.
+static_assert(sizeof(BitmapInfoHeader) == sizeof(BITMAPINFOHEADER));
+static_assert(offsetof(BitmapInfoHeader, planes) == offsetof(BITMAPINFOHEADER, biPlanes));
+static_assert(offsetof(BitmapInfoHeader, compression) == offsetof(BITMAPINFOHEADER, biCompression));
+static_assert(offsetof(BitmapInfoHeader, colors_important) ==
+              offsetof(BITMAPINFOHEADER, biClrImportant));
 
 namespace {
 
@@ -78,33 +86,12 @@ int WindowsIconCalls::get_di_bits(Handle dc, Handle bitmap, std::uint32_t start,
     return 0;
   }
   BitmapInfoWithColours info{};
-  info.header = BITMAPINFOHEADER{.biSize = header.size,
-                                 .biWidth = header.width,
-                                 .biHeight = header.height,
-                                 .biPlanes = header.planes,
-                                 .biBitCount = header.bit_count,
-                                 .biCompression = header.compression,
-                                 .biSizeImage = header.size_image,
-                                 .biXPelsPerMeter = header.x_pels_per_meter,
-                                 .biYPelsPerMeter = header.y_pels_per_meter,
-                                 .biClrUsed = header.colors_used,
-                                 .biClrImportant = header.colors_important};
+  info.header = std::bit_cast<BITMAPINFOHEADER>(header);
   const int copied = GetDIBits(native<HDC>(dc), native<HBITMAP>(bitmap), start, lines,
                                bits.empty() ? nullptr : bits.data(),
                                reinterpret_cast<BITMAPINFO*>(&info), usage);
   // The call completes the header, as it would the caller's own.
-  const BITMAPINFOHEADER& out = info.header;
-  header = BitmapInfoHeader{.size = out.biSize,
-                            .width = out.biWidth,
-                            .height = out.biHeight,
-                            .planes = out.biPlanes,
-                            .bit_count = out.biBitCount,
-                            .compression = out.biCompression,
-                            .size_image = out.biSizeImage,
-                            .x_pels_per_meter = out.biXPelsPerMeter,
-                            .y_pels_per_meter = out.biYPelsPerMeter,
-                            .colors_used = out.biClrUsed,
-                            .colors_important = out.biClrImportant};
+  header = std::bit_cast<BitmapInfoHeader>(info.header);
   return copied;
 }
 
@@ -114,7 +101,9 @@ bool WindowsIconCalls::delete_object(Handle object) {
   return DeleteObject(native<HGDIOBJ>(object)) != FALSE;
 }
 
-bool WindowsIconCalls::destroy_icon(Handle icon) { return DestroyIcon(native<HICON>(icon)) != FALSE; }
+bool WindowsIconCalls::destroy_icon(Handle icon) {
+  return DestroyIcon(native<HICON>(icon)) != FALSE;
+}
 
 std::uint32_t WindowsIconCalls::get_last_error() { return GetLastError(); }
 
