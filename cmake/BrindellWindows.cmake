@@ -1,7 +1,8 @@
 # The Windows build: the Windows forms of platform/win32 and the Windows calls
-# that carry them out, with their tests, which run under Wine. Nothing
-# POSIX-only is built here: the single instance, the process launch, the
-# simulated desktop and the GTK backend stay Linux code.
+# that carry them out, and the default window icon on the system's icon calls,
+# with their tests, which run under Wine. Nothing POSIX-only is built here: the
+# single instance, the process launch, the simulated desktop and the GTK
+# backend stay Linux code.
 
 # The calls of Windows 10; a name without its A or W ending means the UTF-16
 # form, and the headers leave out what the program never calls.
@@ -41,7 +42,11 @@ if(BRINDELL_TESTS)
   enable_testing()
 endif()
 
+# Icons are compiled into executables as resources.
+enable_language(RC)
+
 add_subdirectory(platform/win32)
+add_subdirectory(context)
 if(BRINDELL_TESTS)
   add_subdirectory(tests/platform/win32)
 endif()
