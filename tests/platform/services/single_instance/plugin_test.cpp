@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/process.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/process.hpp"
@@ -235,6 +236,29 @@ TEST_F(SingleInstanceService, HandoverReachesTheFirstWholeOnItsMainThread) {
   EXPECT_EQ(taken[0].thread, std::this_thread::get_id());
   EXPECT_EQ(taken[0].args, args_);
   EXPECT_EQ(taken[0].working_directory, working_directory_.string());
+}
+
+// Arguments and directory names are bytes: they arrive as text, each invalid
+// sequence replaced, rather than costing the launch.
+TEST_F(SingleInstanceService, BytesThatAreNotUtf8ArriveRepaired) {
+  const fs::path directory = work_.path() / "w\xFFrk";
+  fs::create_directory(directory);
+  LaterLaunch later({"/usr/bin/brindell", "brindell://auth?th=a\xFF" "b"}, fs::canonical(directory));
+  Arrivals arrivals;
+  auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::exit)));
+  later.release();
+  int code = -1;
+  {
+    const LoopDeadline deadline(first.handle());
+    code = trellis::run_until_exit(std::move(first.app));
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(later.exit_code(), handed_over);
+  const auto taken = arrivals.taken();
+  ASSERT_EQ(taken.size(), 1U);
+  EXPECT_EQ(taken[0].args, (std::vector<std::string>{"/usr/bin/brindell",
+                                                     "brindell://auth?th=a\xEF\xBF\xBD" "b"}));
+  EXPECT_TRUE(taken[0].working_directory.ends_with("/w\xEF\xBF\xBDrk")) << taken[0].working_directory;
 }
 
 TEST_F(SingleInstanceService, HandoverAsTheLoopEndsIsNotTakenForDelivered) {
