@@ -23,4 +23,20 @@ std::optional<std::string> windows_url_scheme_key(std::string_view scheme) {
   return key;
 }
 
+std::optional<std::vector<RegistryValue>> windows_url_scheme_values(std::string_view scheme,
+                                                                    std::string_view program) {
+  auto key = windows_url_scheme_key(scheme);
+  if (!key || program.empty() || program.find_first_of(std::string_view("\"\0", 2)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string command = "\"";
+  command += program;
+  command += "\" \"%1\"";
+  return std::vector<RegistryValue>{
+      {*key, "", "URL:" + std::string(scheme)},
+      {*key, "URL Protocol", ""},
+      {*key + "\\shell\\open\\command", "", std::move(command)},
+  };
+}
+
 }  // namespace trellis::win32

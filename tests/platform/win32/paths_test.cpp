@@ -21,5 +21,20 @@ TEST(PathsTest, UrlSchemeKey) {
   }
 }
 
+TEST(PathsTest, UrlSchemeValues) {
+  const auto values = windows_url_scheme_values("brindell", R"(C:\Program Files\Brindell\brindell.exe)");
+  ASSERT_TRUE(values);
+  EXPECT_EQ(*values, (std::vector<RegistryValue>{
+                         {R"(Software\Classes\brindell)", "", "URL:brindell"},
+                         {R"(Software\Classes\brindell)", "URL Protocol", ""},
+                         {R"(Software\Classes\brindell\shell\open\command)", "",
+                          R"("C:\Program Files\Brindell\brindell.exe" "%1")"},
+                     }));
+  EXPECT_FALSE(windows_url_scheme_values("a\\b", R"(C:\brindell.exe)"));
+  EXPECT_FALSE(windows_url_scheme_values("brindell", R"(C:\"x".exe)"));
+  EXPECT_FALSE(windows_url_scheme_values("brindell", std::string_view("C:\\a\0b", 6)));
+  EXPECT_FALSE(windows_url_scheme_values("brindell", ""));
+}
+
 }  // namespace
 }  // namespace trellis::win32
