@@ -8,7 +8,8 @@
 
 namespace brindell {
 
-constinit LastLinkStore LAST_LINK;
+// Not constinit: clang cannot evaluate libstdc++ 12's empty string at compile time.
+LastLinkStore LAST_LINK;
 
 void handle_link(const trellis::ApplicationHandle& app, std::string_view link) {
   append_links_log(app, fmt::format("arrived len={}", link.size()));

@@ -12,9 +12,8 @@ namespace brindell {
 // The last link taken as new, exactly as it was handed in.
 using LastLinkStore = trellis::PoisonMutex<std::string>;
 
-// Process-wide and initialised statically: empty before any code runs. Only
-// handle_link reads or writes it.
-extern constinit LastLinkStore LAST_LINK;
+// Process-wide and empty before main begins. Only handle_link reads or writes it.
+extern LastLinkStore LAST_LINK;
 
 // Writes the arrival line; then, unless `link` equals the last link taken
 // byte for byte, records it and starts a short-lived thread that posts the
