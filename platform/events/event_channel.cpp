@@ -33,12 +33,13 @@ template <class Match>
 std::vector<std::shared_ptr<ListenerEntry>> EventChannel::take(Match match) {
   std::vector<std::shared_ptr<ListenerEntry>> taken;
   std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [&](std::shared_ptr<ListenerEntry>& entry) {
-    if (!match(*entry)) return false;
-    entry->active = false;
-    taken.push_back(std::move(entry));
-    return true;
-  });
+  const auto gone = std::stable_partition(entries_.begin(), entries_.end(),
+                                          [&](const auto& entry) { return !match(*entry); });
+  for (auto it = gone; it != entries_.end(); ++it) {
+    (*it)->active = false;
+    taken.push_back(std::move(*it));
+  }
+  entries_.erase(gone, entries_.end());
   return taken;
 }
 
