@@ -12,13 +12,6 @@ namespace trellis {
 
 namespace {
 
-bool is_lower_case_scheme(std::string_view scheme) {
-  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
-  return !scheme.empty() && lower(scheme.front()) && std::ranges::all_of(scheme, [&](char c) {
-    return lower(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-  });
-}
-
 bool listed(std::span<const std::string> schemes, std::string_view scheme) {
   return std::ranges::find(schemes, scheme) != schemes.end();
 }
@@ -43,6 +36,13 @@ class DeepLinkPlugin final : public Plugin {
 };
 
 }  // namespace
+
+bool is_lower_case_scheme(std::string_view scheme) {
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  return !scheme.empty() && lower(scheme.front()) && std::ranges::all_of(scheme, [&](char c) {
+    return lower(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
+}
 
 Result<DeepLinkSettings> read_deep_link_settings(const Json* entry) {
   DeepLinkSettings settings;

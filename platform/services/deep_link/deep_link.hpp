@@ -20,6 +20,10 @@ namespace trellis {
 // raises it for a later launch's link; pages may raise it too.
 inline constexpr std::string_view kNewLinkEvent = "deep-link://new-url";
 
+// Whether `scheme` is a URL scheme in lower case: a letter, then letters,
+// digits, "+", "-" or ".".
+[[nodiscard]] bool is_lower_case_scheme(std::string_view scheme);
+
 // The service's entry of the plugin settings: {"desktop": {"schemes": [...]}}.
 struct DeepLinkSettings {
   std::vector<std::string> schemes;  // Lower case, as the URL parser writes schemes.

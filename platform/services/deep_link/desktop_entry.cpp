@@ -12,6 +12,7 @@
 #include "platform/core/paths.hpp"
 #include "platform/core/process_launch.hpp"
 #include "platform/lib/utf8.hpp"
+#include "platform/services/deep_link/deep_link.hpp"
 #include "platform/services/window_state/atomic_file.hpp"
 
 namespace trellis::deep_link {
@@ -24,13 +25,6 @@ bool holds_control(std::string_view text) {
   return std::ranges::any_of(text, [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
-  });
-}
-
-bool is_scheme(std::string_view scheme) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  return !scheme.empty() && letter(scheme.front()) && std::ranges::all_of(scheme, [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   });
 }
 
@@ -91,8 +85,8 @@ Result<std::string> desktop_entry_file_name(std::string_view identifier) {
 
 Result<std::string> desktop_entry_text(const UrlSchemeRegistration& registration,
                                        std::string_view program) {
-  if (!is_scheme(registration.scheme)) {
-    return fail(fmt::format("\"{}\" is not a URL scheme", registration.scheme));
+  if (!is_lower_case_scheme(registration.scheme)) {
+    return fail(fmt::format("\"{}\" is not a lower-case URL scheme", registration.scheme));
   }
   auto name = entry_string(registration.name, "application's name");
   if (!name) return name;
