@@ -1,7 +1,5 @@
 #include "platform/events/event_channel.hpp"
 
-#include <algorithm>
-
 namespace trellis {
 
 ListenerId EventChannel::insert(std::shared_ptr<ListenerEntry> entry) {
@@ -32,14 +30,18 @@ ListenerId EventChannel::add_page(EventTarget target, std::string event, PageLis
 template <class Match>
 std::vector<std::shared_ptr<ListenerEntry>> EventChannel::take(Match match) {
   std::vector<std::shared_ptr<ListenerEntry>> taken;
+  std::vector<std::shared_ptr<ListenerEntry>> kept;
   std::lock_guard lock(mutex_);
-  const auto gone = std::stable_partition(entries_.begin(), entries_.end(),
-                                          [&](const auto& entry) { return !match(*entry); });
-  for (auto it = gone; it != entries_.end(); ++it) {
-    (*it)->active = false;
-    taken.push_back(std::move(*it));
+  // The listeners that stay keep their order, which is the order of delivery.
+  for (auto& entry : entries_) {
+    if (match(*entry)) {
+      entry->active = false;
+      taken.push_back(std::move(entry));
+    } else {
+      kept.push_back(std::move(entry));
+    }
   }
-  entries_.erase(gone, entries_.end());
+  entries_.swap(kept);
   return taken;
 }
 
