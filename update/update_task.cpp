@@ -2,7 +2,7 @@
 
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/thread.hpp"
-#include "platform/services/single_instance/plugin.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/services/updater/updater.hpp"
 #include "update/pending_update.hpp"
 

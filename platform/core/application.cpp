@@ -31,6 +31,9 @@ class CoreSink final : public DesktopSink {
   void drain_tasks() override { core_->drain(); }
 
   bool window_event(WindowId id, WindowEventKind kind) override {
+    // A closed window's page hears nothing more, whether or not its label
+    // was already forgotten.
+    if (kind == WindowEventKind::destroyed && core_->events) core_->events->remove_page(id);
     const auto label = core_->label_of(id);
     if (!label) return false;
     const Window window(ApplicationHandle(core_), *label, id);
@@ -59,6 +62,11 @@ class CoreSink final : public DesktopSink {
                     std::move_only_function<void(std::expected<Json, Json>)> reply) override {
     route_page_command(ApplicationHandle(core_), window, command, std::move(arguments),
                        std::move(reply));
+  }
+
+  void page_navigated(WindowId window, std::string_view) override {
+    // The new document registers listeners of its own.
+    if (core_->events) core_->events->remove_page(window);
   }
 
  private:

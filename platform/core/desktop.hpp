@@ -5,6 +5,7 @@
 // the event-loop thread, except wake(), open_in_browser() and the queries a
 // backend answers on any thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,22 @@
 
 namespace trellis {
 
+// An event for one listener of a page, as the page's bridge entry point takes
+// it (see page_event_script).
+struct PageEventDelivery {
+  std::uint64_t handler = 0;   // The number the page gave when it listened.
+  std::string event;
+  std::uint64_t listener = 0;  // The listener's id, which the page can unlisten.
+  std::string payload;         // Compact JSON text.
+};
+
+// What registering a URL scheme for the current user is made of.
+struct UrlSchemeRegistration {
+  std::string scheme;      // Lower case, as the URL parser writes schemes.
+  std::string identifier;  // The application identifier, which names the registration.
+  std::string name;        // The application's name, as the desktop shows it.
+};
+
 // What the backend reports back to the core, on the event-loop thread.
 class DesktopSink {
  public:
@@ -37,6 +54,9 @@ class DesktopSink {
   // answer: a value on success, or an error value.
   virtual void page_command(WindowId window, std::string_view command, CommandPayload arguments,
                             std::move_only_function<void(std::expected<Json, Json>)> reply) = 0;
+  // The page in a window began to load a new document at `url`: whatever the
+  // old document set up (its event listeners) is gone.
+  virtual void page_navigated(WindowId window, std::string_view url) = 0;
 };
 
 class Desktop {
@@ -83,8 +103,10 @@ class Desktop {
   // The page inside a window.
   [[nodiscard]] virtual Result<std::string> page_url(WindowId window) = 0;
   [[nodiscard]] virtual Status evaluate_script(WindowId window, std::string_view script) = 0;
-  [[nodiscard]] virtual Status deliver_page_event(WindowId window, std::string_view event,
-                                                  std::string_view payload_json) = 0;
+  // Hands an event to one of the page's listeners; a real backend evaluates
+  // page_event_script(delivery) in the page.
+  [[nodiscard]] virtual Status deliver_page_event(WindowId window,
+                                                  const PageEventDelivery& delivery) = 0;
 
   // Menus and the tray.
   [[nodiscard]] virtual Status create_menu_item(const MenuItemOptions& item) = 0;
@@ -98,8 +120,13 @@ class Desktop {
   // and returns once it was attempted. A backend whose launch needs its event
   // loop posts it there and waits for it.
   [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;
-  [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
+  // Makes this program the current user's handler of a URL scheme.
+  [[nodiscard]] virtual Status register_url_scheme(const UrlSchemeRegistration& registration) = 0;
 };
+
+// The script that hands `delivery` to the page's bridge:
+// window.__TRELLIS_BRIDGE__.deliver(handler, {"event":...,"id":...,"payload":...}).
+[[nodiscard]] std::string page_event_script(const PageEventDelivery& delivery);
 
 // The backend that TRELLIS_BACKEND names, or an error that says how to choose one.
 [[nodiscard]] Result<std::unique_ptr<Desktop>> make_desktop_from_environment();

@@ -61,6 +61,10 @@ Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environme
   return app_dir(environment, "XDG_CACHE_HOME", ".cache", identifier);
 }
 
+Result<std::filesystem::path> linux_data_home(const EnvironmentLookup& environment) {
+  return xdg_base(environment, "XDG_DATA_HOME", ".local/share");
+}
+
 std::optional<std::string> process_environment(std::string_view name) {
   // getenv needs a terminated name; the variables asked for are few and short.
   const char* value = std::getenv(std::string(name).c_str());

@@ -30,6 +30,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 [[nodiscard]] Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
                                                             std::string_view identifier);
 
+// $XDG_DATA_HOME (or $HOME/.local/share), where the user's own desktop
+// entries and data live.
+[[nodiscard]] Result<std::filesystem::path> linux_data_home(const EnvironmentLookup& environment);
+
 // The lookup of the process environment.
 [[nodiscard]] std::optional<std::string> process_environment(std::string_view name);
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -64,42 +65,58 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-// Starts the program, reports 0 or the error number of the failed start, and
-// then waits for the program to end.
-void spawn_and_reap(std::promise<int>& started, const std::string& program,
-                    const std::vector<std::string>& args, Session session) {
+// Starts the program; 0 or the error number of the failed start.
+int start_child(pid_t& child, const std::string& program, const std::vector<std::string>& args,
+                Session session) {
   SpawnSetup setup;
-  if (const int rc = setup.prepare(session); rc != 0) {
-    started.set_value(rc);
-    return;
-  }
+  if (const int rc = setup.prepare(session); rc != 0) return rc;
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   // posix_spawnp takes non-const pointers but does not write through them.
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  return ::posix_spawnp(&child, program.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
+}
+
+// Waits for the child to end; its wait status, or nothing when it cannot be had.
+std::optional<int> wait_for_child(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return status;
+}
+
+// Starts the program, reports 0 or the error number of the failed start, and
+// then waits for the program to end.
+void spawn_and_reap(std::promise<int>& started, const std::string& program,
+                    const std::vector<std::string>& args, Session session) {
   pid_t child = 0;
-  if (const int rc = ::posix_spawnp(&child, program.c_str(), setup.actions(), setup.attr(),
-                                    argv.data(), environ);
-      rc != 0) {
-    started.set_value(rc);
-    return;
+  const int rc = start_child(child, program, args, session);
+  started.set_value(rc);
+  if (rc == 0) (void)wait_for_child(child);
+}
+
+Status check_arguments(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty()) return fail("no program to start");
+  if (holds_nul(program)) return fail("the program name holds a NUL character");
+  for (const std::string& arg : args) {
+    if (holds_nul(arg)) return fail("an argument holds a NUL character");
   }
-  started.set_value(0);
-  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  return {};
+}
+
+std::unexpected<Error> start_failure(const std::string& program, int rc) {
+  return fail(fmt::format("cannot start {}: {}", program,
+                          std::error_code(rc, std::generic_category()).message()));
 }
 
 }  // namespace
 
 Status launch_detached(const std::string& program, const std::vector<std::string>& args,
                        Session session) {
-  if (program.empty()) return fail("no program to start");
-  if (holds_nul(program)) return fail("the program name holds a NUL character");
-  for (const std::string& arg : args) {
-    if (holds_nul(arg)) return fail("an argument holds a NUL character");
-  }
+  if (auto checked = check_arguments(program, args); !checked) return checked;
   // One small thread per child starts it and then waits for it, which reaps
   // it without a signal handler that would take every child of the process.
   // Starting the child on that thread means a thread that cannot be had leaves
@@ -116,11 +133,20 @@ Status launch_detached(const std::string& program, const std::vector<std::string
   } catch (const std::future_error&) {
     return fail(fmt::format("cannot start {}", program));
   }
-  if (rc != 0) {
-    return fail(fmt::format("cannot start {}: {}", program,
-                            std::error_code(rc, std::generic_category()).message()));
-  }
+  if (rc != 0) return start_failure(program, rc);
   return {};
+}
+
+Result<int> run_to_completion(const std::string& program, const std::vector<std::string>& args) {
+  if (auto checked = check_arguments(program, args); !checked) return std::unexpected(checked.error());
+  pid_t child = 0;
+  if (const int rc = start_child(child, program, args, Session::inherited); rc != 0) {
+    return start_failure(program, rc);
+  }
+  const auto status = wait_for_child(child);
+  if (!status) return fail(fmt::format("cannot wait for {}", program));
+  if (WIFSIGNALED(*status)) return fail(fmt::format("{} was ended by signal {}", program, WTERMSIG(*status)));
+  return WEXITSTATUS(*status);
 }
 
 Status open_with_xdg_open(std::string_view url) {

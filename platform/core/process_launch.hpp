@@ -24,6 +24,11 @@ enum class Session { inherited, own };
                                      const std::vector<std::string>& args,
                                      Session session = Session::inherited);
 
+// Starts `program` as launch_detached does and waits for it to end. Its exit
+// status; an error when it cannot be started or is ended by a signal.
+[[nodiscard]] Result<int> run_to_completion(const std::string& program,
+                                            const std::vector<std::string>& args);
+
 // Opens `url` with the desktop's URL handler, "xdg-open".
 [[nodiscard]] Status open_with_xdg_open(std::string_view url);
 

@@ -133,7 +133,10 @@ Json describe_state(const HeadlessDesktop& desktop) {
   for (const auto& window : snap.windows) {
     Json events = Json::array();
     for (const auto& event : window.events) {
-      events.push_back(Json{{"name", event.name}, {"payload", event.payload}});
+      events.push_back(Json{{"name", event.name},
+                            {"payload", event.payload},
+                            {"handler", event.handler},
+                            {"id", event.listener}});
     }
     // As the desktop answers it for the window.
     const double scale = scale_at(snap.monitors, snap.primary_monitor, window.outer_position);
@@ -246,6 +249,16 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     }
     event->tray_id = std::move(*tray_id);
     desktop.user_tray_event(std::move(*event));
+    return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
+  }
+  if (op == "navigate") {
+    if (!request.contains("label") || !request["label"].is_string() || !request.contains("url") ||
+        !request["url"].is_string()) {
+      return error_answer("navigate needs strings \"label\" and \"url\"");
+    }
+    const auto id = desktop.window_id(request["label"].get<std::string>());
+    if (!id) return error_answer("no such window");
+    desktop.user_navigate_page(*id, request["url"].get<std::string>());
     return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
   }
   if (op == "page_command") {

@@ -4,6 +4,7 @@
 
 #include "platform/acl/access_check.hpp"
 #include "platform/core/application_core.hpp"
+#include "platform/ipc/operation_group.hpp"
 #include "platform/url/url.hpp"
 
 namespace trellis {
@@ -46,7 +47,10 @@ void route_page_command(const ApplicationHandle& app, WindowId window, std::stri
   };
 
   if (command.starts_with(kPluginPrefix)) {
-    // No operation group of the toolkit is served to pages yet.
+    if (const auto operation = find_page_operation(page_operation_groups(), command)) {
+      operation(std::move(invocation));
+      return;
+    }
     slot->respond(std::unexpected(Json(fmt::format(
         "Command {} is granted but the toolkit does not carry out this operation", command))));
     return;

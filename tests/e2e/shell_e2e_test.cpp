@@ -216,6 +216,13 @@ std::vector<std::string> hover_payloads(const Json& state) {
 
 TEST_F(RunningProgram, TheWidgetPageHearsTheCursorEnterAndLeave) {
   start();
+  // The widget's page listens, as the web application's page does.
+  const auto listened = request(Json{{"op", "page_command"},
+                                     {"label", "widget"},
+                                     {"url", "https://app.brindell.example/widget"},
+                                     {"cmd", "plugin:event|listen"},
+                                     {"args", {{"event", "widget-hover"}, {"target", {{"kind", "Any"}}}, {"handler", 3}}}});
+  ASSERT_TRUE(listened.contains("resolved")) << listened.dump();
   // On a first run the widget stays where the simulated desktop puts a new window.
   ASSERT_EQ(state()["windows"]["widget"]["outer_position"], Json::array({64, 64}));
   EXPECT_EQ(request(Json{{"op", "cursor"}, {"x", 104}, {"y", 124}})["ok"], true);
@@ -229,6 +236,23 @@ TEST_F(RunningProgram, TheWidgetPageHearsTheCursorEnterAndLeave) {
       control(), [](const Json& s) { return hover_payloads(s).size() >= 2; });
   ASSERT_TRUE(left);
   EXPECT_EQ(hover_payloads(*left).back(), R"({"inside":false,"x":-54,"y":-44})");
+  EXPECT_EQ(left->at("windows").at("widget").at("events").back().at("handler"), 3);
+
+  // A new document in the widget has its own listeners only.
+  EXPECT_EQ(request(Json{{"op", "navigate"}, {"label", "widget"}, {"url", "https://app.brindell.example/widget?x"}})["ok"],
+            true);
+  const auto relistened = request(Json{{"op", "page_command"},
+                                       {"label", "widget"},
+                                       {"cmd", "plugin:event|listen"},
+                                       {"args", {{"event", "widget-hover"}, {"target", {{"kind", "Any"}}}, {"handler", 4}}}});
+  ASSERT_TRUE(relistened.contains("resolved")) << relistened.dump();
+  EXPECT_EQ(request(Json{{"op", "cursor"}, {"x", 104}, {"y", 124}})["ok"], true);
+  auto again = brindell::testing::wait_for_state(
+      control(), [](const Json& s) { return hover_payloads(s).size() >= 3; });
+  ASSERT_TRUE(again);
+  const auto& events = again->at("windows").at("widget").at("events");
+  ASSERT_EQ(events.size(), 3U) << events.dump();
+  EXPECT_EQ(events[2].at("handler"), 4);
 }
 
 TEST_F(RunningProgram, HidingShowingAndClosingTheWidget) {

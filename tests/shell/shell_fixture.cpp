@@ -1,13 +1,20 @@
 #include "tests/shell/shell_fixture.hpp"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
 #include "app/run_application.hpp"
 #include "commands/dispatch.hpp"
 #include "context/application_context.hpp"
 #include "context/embedded_assets.hpp"
+#include "platform/core/main_thread.hpp"
 #include "platform/core/window.hpp"
 #include "platform/services/deep_link/deep_link.hpp"
 #include "platform/services/window_state/window_state.hpp"
 #include "tests/support/threads.hpp"
+#include "tests/support/link_log_checks.hpp"
 
 namespace brindell::testing {
 
@@ -71,6 +78,38 @@ int run_shell(const ShellOptions& options,
       });
   if (options.wait_for_update_thread && !wait_for_threads_to_end("brindell-update")) return -2;
   return code;
+}
+
+int run_shell_driven(const ShellOptions& options,
+                     const std::function<void(const trellis::ApplicationHandle&,
+                                              trellis::headless::HeadlessDesktop&)>& body) {
+  std::thread driver;
+  const int code = run_shell(options, [&](const trellis::ApplicationHandle& app,
+                                          trellis::headless::HeadlessDesktop& desktop) {
+    driver = std::thread([&body, app, &desktop] {
+      body(app, desktop);
+      EXPECT_TRUE(trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); }));
+    });
+  });
+  if (driver.joinable()) driver.join();
+  return code;
+}
+
+void on_loop(const trellis::ApplicationHandle& app, std::function<void()> step) {
+  EXPECT_TRUE(trellis::run_on_main_thread<void>(app, [&step]() -> trellis::Status {
+    step();
+    return {};
+  }));
+}
+
+bool wait_for_log(const std::filesystem::path& log,
+                  const std::function<bool(const std::vector<std::string>&)>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done(log_messages(log))) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 trellis::WindowId open_main_window(const trellis::ApplicationHandle& app) {

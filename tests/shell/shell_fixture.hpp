@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/application.hpp"
 #include "platform/headless/headless_desktop.hpp"
@@ -55,6 +56,19 @@ struct ShellOptions {
 int run_shell(const ShellOptions& options,
               const std::function<void(const trellis::ApplicationHandle&,
                                        trellis::headless::HeadlessDesktop&)>& after_setup);
+
+// Runs setup, then `body` on a thread of its own while the event loop runs;
+// the loop ends when the body returns. Returns the exit code.
+int run_shell_driven(const ShellOptions& options,
+                     const std::function<void(const trellis::ApplicationHandle&,
+                                              trellis::headless::HeadlessDesktop&)>& body);
+
+// Runs `step` on the event-loop thread and waits for it, from another thread.
+void on_loop(const trellis::ApplicationHandle& app, std::function<void()> step);
+
+// Waits, with a deadline, until `done` holds for the messages of the link log.
+[[nodiscard]] bool wait_for_log(const std::filesystem::path& log,
+                                const std::function<bool(const std::vector<std::string>&)>& done);
 
 // Opens a "main" window at the web application's root and gives its id.
 [[nodiscard]] trellis::WindowId open_main_window(const trellis::ApplicationHandle& app);

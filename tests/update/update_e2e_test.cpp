@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/core/process.hpp"
-#include "platform/services/single_instance/plugin.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "tests/shell/shell_fixture.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/threads.hpp"

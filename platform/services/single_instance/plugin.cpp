@@ -5,18 +5,15 @@
 #include <system_error>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/main_thread.hpp"
 #include "platform/core/process.hpp"
+#include "platform/lib/utf8.hpp"
 #include "platform/services/single_instance/single_instance.hpp"
 
 namespace trellis {
 
 namespace {
-
-std::vector<std::string>& stored_launch_arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
 
 class SingleInstancePlugin final : public Plugin {
  public:
@@ -27,7 +24,10 @@ class SingleInstancePlugin final : public Plugin {
   Status start(const ApplicationHandle& app) override {
     std::error_code error;
     const auto directory = std::filesystem::current_path(error);
-    const single_instance::Handover mine{launch_arguments(), error ? std::string() : directory.string()};
+    // The directory's name is bytes like the arguments, and is repaired as
+    // they are where it enters the program.
+    const single_instance::Handover mine{launch_arguments(),
+                                         error ? std::string() : to_valid_utf8(directory.native())};
     single_instance::Options options;
     options.identifier = get_context(app).config.identifier;
     // A weak reference: the listener lives inside the application it posts to.
@@ -77,12 +77,5 @@ class SingleInstancePlugin final : public Plugin {
 std::unique_ptr<Plugin> init_single_instance(SecondInstanceCallback callback) {
   return std::make_unique<SingleInstancePlugin>(std::move(callback));
 }
-
-void set_launch_arguments(int argc, char** argv) {
-  auto& arguments = stored_launch_arguments();
-  arguments.assign(argv, argv + argc);
-}
-
-const std::vector<std::string>& launch_arguments() { return stored_launch_arguments(); }
 
 }  // namespace trellis

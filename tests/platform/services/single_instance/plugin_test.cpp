@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/process.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/process.hpp"
@@ -214,6 +215,22 @@ class SingleInstanceService : public testing::Test {
     return builder;
   }
 
+  // Runs a first instance that ends once `later` has handed over, and gives
+  // what reached its callback.
+  std::vector<Arrival> hand_over(LaterLaunch& later) {
+    Arrivals arrivals;
+    auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::exit)));
+    later.release();
+    int code = -1;
+    {
+      const LoopDeadline deadline(first.handle());
+      code = trellis::run_until_exit(std::move(first.app));
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(later.exit_code(), handed_over);
+    return arrivals.taken();
+  }
+
   TempDir runtime_;
   TempDir work_;
   fs::path working_directory_;
@@ -223,22 +240,25 @@ class SingleInstanceService : public testing::Test {
 
 TEST_F(SingleInstanceService, HandoverReachesTheFirstWholeOnItsMainThread) {
   LaterLaunch later(args_, working_directory_);
-  Arrivals arrivals;
-  auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::exit)));
-  later.release();
-  int code = -1;
-  {
-    const LoopDeadline deadline(first.handle());
-    code = trellis::run_until_exit(std::move(first.app));
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(later.exit_code(), handed_over);
-  const auto taken = arrivals.taken();
+  const auto taken = hand_over(later);
   ASSERT_EQ(taken.size(), 1U);
   EXPECT_TRUE(taken[0].on_main_thread);
   EXPECT_EQ(taken[0].thread, std::this_thread::get_id());
   EXPECT_EQ(taken[0].args, args_);
   EXPECT_EQ(taken[0].working_directory, working_directory_.string());
+}
+
+// Arguments and directory names are bytes: they arrive as text, each invalid
+// sequence replaced, rather than costing the launch.
+TEST_F(SingleInstanceService, BytesThatAreNotUtf8ArriveRepaired) {
+  const fs::path directory = work_.path() / "w\xFFrk";
+  fs::create_directory(directory);
+  LaterLaunch later({"/usr/bin/brindell", "brindell://auth?th=a\xFF" "b"}, fs::canonical(directory));
+  const auto taken = hand_over(later);
+  ASSERT_EQ(taken.size(), 1U);
+  EXPECT_EQ(taken[0].args, (std::vector<std::string>{"/usr/bin/brindell",
+                                                     "brindell://auth?th=a\xEF\xBF\xBD" "b"}));
+  EXPECT_TRUE(taken[0].working_directory.ends_with("/w\xEF\xBF\xBDrk")) << taken[0].working_directory;
 }
 
 TEST_F(SingleInstanceService, HandoverAsTheLoopEndsIsNotTakenForDelivered) {
