@@ -13,7 +13,7 @@ run_packages=(
   nlohmann-json3-dev libfmt-dev libpng-dev libicu-dev
   libcurl4-openssl-dev ca-certificates libsodium-dev
   libbrotli-dev brotli
-  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev libx11-dev
   xdg-utils
 )
 
