@@ -4,7 +4,7 @@
 
 #include "app/run_application.hpp"
 #include "platform/core/process.hpp"
-#include "platform/services/single_instance/plugin.hpp"
+#include "platform/core/launch_arguments.hpp"
 
 int main(int argc, char** argv) {
   trellis::set_launch_arguments(argc, argv);

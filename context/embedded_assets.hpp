@@ -7,11 +7,13 @@
 
 namespace brindell {
 
-// The compiled-in pages. The placeholder page is not compiled in yet, so the
-// map is empty.
+// The compiled-in pages: the placeholder page "/index.html", stored
+// brotli-compressed and decompressed on every lookup. No page carries
+// content-security hashes.
 [[nodiscard]] std::unique_ptr<trellis::EmbeddedAssets> make_embedded_assets();
 
-// The script modules given to pages; none yet.
+// The four script texts given to every page, in the order they run: the page
+// API bundle, then the deep-link, update and window-state modules.
 [[nodiscard]] trellis::PageScriptModules page_script_modules();
 
 }  // namespace brindell

@@ -10,28 +10,24 @@
 #include <fmt/format.h>
 
 #include "platform/core/paths.hpp"
+#include "platform/lib/unique_fd.hpp"
 
 namespace brindell {
 
 namespace {
 
-// The open log file, closed when the line has been written or not.
-class LogFile {
- public:
-  explicit LogFile(const std::filesystem::path& path)
-      // Link beginnings are kept private to the user: the file is made
-      // readable and writable by its owner only.
-      : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR)) {}
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-  ~LogFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  [[nodiscard]] int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+// Opens the log for one line. The open never blocks, so that a FIFO or a
+// device at the log's place cannot hold up its caller, and anything that turns
+// out not to be a regular file is refused like a file that cannot be opened.
+// Link beginnings are kept private to the user: the file is made readable and
+// writable by its owner only.
+trellis::UniqueFd open_log_file(const std::filesystem::path& path) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+  trellis::UniqueFd file(::open(path.c_str(), kFlags, S_IRUSR | S_IWUSR));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return file;
+}
 
 }  // namespace
 
@@ -50,12 +46,12 @@ void append_links_log(const trellis::ApplicationHandle& app, std::string_view me
   if (!dir) return;
   std::error_code ignored;
   std::filesystem::create_directories(*dir, ignored);
-  const LogFile file(*dir / "links.log");
-  if (file.fd() < 0) return;
+  const trellis::UniqueFd file = open_log_file(*dir / "links.log");
+  if (!file.valid()) return;
   const std::string line = links_log_line(unix_seconds(std::chrono::system_clock::now()), message);
   // One write for the whole line, so that lines from several threads never
   // interleave; a short or failed write is not retried.
-  [[maybe_unused]] const auto written = ::write(file.fd(), line.data(), line.size());
+  [[maybe_unused]] const auto written = ::write(file.get(), line.data(), line.size());
 }
 
 }  // namespace brindell

@@ -63,17 +63,22 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def main():
+def write_png(path, size, pixel):
+    """Writes a square RGBA image whose pixel(x, y) gives each pixel."""
     rows = bytearray()
-    for py in range(SIZE):
+    for py in range(size):
         rows.append(0)  # filter type None
-        for px in range(SIZE):
+        for px in range(size):
             rows.extend(pixel(px, py))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8 bits, RGBA, no interlace
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8 bits, RGBA, no interlace
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-    with open(sys.argv[1], "wb") as out:
+    with open(path, "wb") as out:
         out.write(png)
+
+
+def main():
+    write_png(sys.argv[1], SIZE, pixel)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,10 @@ set_name="${1:-test}"
 # Building and running the program.
 run_packages=(
   g++ cmake ninja-build pkg-config
-  nlohmann-json3-dev libfmt-dev libpng-dev libidn2-dev libicu-dev
+  nlohmann-json3-dev libfmt-dev libpng-dev libicu-dev
   libcurl4-openssl-dev ca-certificates libsodium-dev
   libbrotli-dev brotli
-  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev libx11-dev
   xdg-utils
 )
 

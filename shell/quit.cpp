@@ -12,9 +12,10 @@ void quit_application(const trellis::ApplicationHandle& app) {
 
   // Taken out under the lock, verified and installed outside it.
   if (auto pending = take_pending_update()) {
-    if (trellis::verify_update_signature(app, pending->update, pending->installer)) {
+    const auto installer = pending->installer.bytes();
+    if (trellis::verify_update_signature(app, pending->update, installer)) {
       // Returns only when the installer could not be started.
-      (void)trellis::install_update(app, pending->update, pending->installer);
+      (void)trellis::install_update(app, pending->update, installer);
     }
   }
 

@@ -6,6 +6,7 @@
 #include "links/link_intake.hpp"
 #include "links/link_log.hpp"
 #include "links/open_url.hpp"
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/process.hpp"
 #include "platform/core/window.hpp"
 #include "platform/services/deep_link/deep_link.hpp"
@@ -50,6 +51,7 @@ trellis::Status setup_application(const trellis::ApplicationHandle& app) {
   auto url = trellis::url::parse_url(address);
   if (!url) {
     trellis::write_to_stderr(fmt::format("BRINDELL_URL is not a valid URL: {}", url.error().reason));
+    trellis::clean_up_before_exit(app);
     trellis::end_process(101);
   }
 

@@ -6,7 +6,7 @@ constinit PendingUpdateSlot PENDING_UPDATE;
 
 PendingUpdateSlot::Locked lock_pending_update() { return PENDING_UPDATE.lock(); }
 
-void store_pending_update(trellis::AvailableUpdate update, std::vector<std::uint8_t> installer) {
+void store_pending_update(trellis::AvailableUpdate update, trellis::ByteBuffer installer) {
   PendingUpdate incoming{std::move(update), std::move(installer)};
   std::optional<PendingUpdate> replaced;
   {

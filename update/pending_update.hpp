@@ -1,10 +1,9 @@
 #pragma once
 // The slot that holds at most one downloaded, verified update until quit.
 
-#include <cstdint>
 #include <optional>
-#include <vector>
 
+#include "platform/lib/byte_buffer.hpp"
 #include "platform/lib/poison_mutex.hpp"
 #include "platform/services/updater/updater.hpp"
 
@@ -12,7 +11,7 @@ namespace brindell {
 
 struct PendingUpdate {
   trellis::AvailableUpdate update;
-  std::vector<std::uint8_t> installer;
+  trellis::ByteBuffer installer;
 };
 
 using PendingUpdateSlot = trellis::PoisonMutex<std::optional<PendingUpdate>>;
@@ -26,7 +25,7 @@ extern constinit PendingUpdateSlot PENDING_UPDATE;
 
 // Puts a verified update in, replacing any pair held; a poisoned slot keeps
 // what it held and the new pair is released.
-void store_pending_update(trellis::AvailableUpdate update, std::vector<std::uint8_t> installer);
+void store_pending_update(trellis::AvailableUpdate update, trellis::ByteBuffer installer);
 
 // Moves the pair out, leaving the slot empty; nothing when empty or poisoned.
 [[nodiscard]] std::optional<PendingUpdate> take_pending_update();

@@ -29,9 +29,8 @@ void check(benchmark::State& state, std::string_view page, std::string_view wind
   const auto tables = brindell::build_access_tables();
   const auto url = trellis::url::parse_url(page);
   if (!url) std::abort();
-  const trellis::acl::CustomProtocols protocols{"trellis"};
   for (auto _ : state) {
-    auto result = trellis::acl::check_command_access(tables, command, *url, window, "", protocols);
+    auto result = trellis::acl::check_command_access(tables, command, *url, window, "");
     benchmark::DoNotOptimize(result);
   }
 }

@@ -51,10 +51,9 @@ Result<std::vector<GrantOrigin>> check_command_access(const AccessTables& tables
                                                       std::string_view command,
                                                       const url::Url& page_url,
                                                       std::string_view window_label,
-                                                      std::string_view webview_label,
-                                                      const CustomProtocols& custom_protocols) {
+                                                      std::string_view webview_label) {
   if (command == kChannelFetchCommand) return std::vector<GrantOrigin>{};
-  const PageOrigin origin = classify_page(page_url, custom_protocols);
+  const PageOrigin origin = classify_page(page_url);
   if (!tables.app_manifest && origin == PageOrigin::local && !command.starts_with(kPluginPrefix)) {
     return std::vector<GrantOrigin>{};
   }

@@ -31,7 +31,6 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:__TRELLIS_IPC__
 // The tables are immutable once built, so the check only reads them.
 [[nodiscard]] Result<std::vector<GrantOrigin>> check_command_access(
     const AccessTables& tables, std::string_view command, const url::Url& page_url,
-    std::string_view window_label, std::string_view webview_label,
-    const CustomProtocols& custom_protocols);
+    std::string_view window_label, std::string_view webview_label);
 
 }  // namespace trellis::acl

@@ -4,17 +4,21 @@
 
 namespace trellis::acl {
 
-PageOrigin classify_page(const url::Url& page, const CustomProtocols& protocols) {
-  const std::string_view scheme = page.scheme();
+PageOrigin classify_page(const url::Url& page) {
+  return page.scheme() == kPageScheme && page.hostname() == kPageHost ? PageOrigin::local
+                                                                     : PageOrigin::remote;
+}
+
+PageOrigin classify_windows_page(const url::Url& page, ServedScheme scheme,
+                                 const CustomProtocols& protocols) {
+  const std::string_view served = scheme == ServedScheme::https ? "https" : "http";
+  if (page.scheme() != served) return PageOrigin::remote;
+  constexpr std::string_view kSuffix = ".localhost";
   const std::string host = page.hostname();
-  if (scheme == kPageScheme && host == kPageHost) return PageOrigin::local;
-  if (scheme == "http" || scheme == "https") {
-    constexpr std::string_view kSuffix = ".localhost";
-    const std::string_view name(host);
-    if (name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
-        protocols.contains(name.substr(0, name.size() - kSuffix.size()))) {
-      return PageOrigin::local;
-    }
+  const std::string_view name(host);
+  if (name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
+      protocols.contains(name.substr(0, name.size() - kSuffix.size()))) {
+    return PageOrigin::local;
   }
   return PageOrigin::remote;
 }

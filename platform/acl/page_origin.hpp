@@ -23,9 +23,18 @@ using CustomProtocols = std::set<std::string, std::less<>>;
 
 enum class PageOrigin : std::uint8_t { local, remote };
 
-// A page is local when it is served under the page scheme and host, or over
-// "http" or "https" from "<registered protocol>.localhost"; any other page is
-// remote.
-[[nodiscard]] PageOrigin classify_page(const url::Url& page, const CustomProtocols& protocols);
+// A page is local when it is served under the page scheme and host, on any
+// port and path; the host is compared as the URL parser keeps it, so a host
+// in other letter case is another host. Any other page is remote.
+[[nodiscard]] PageOrigin classify_page(const url::Url& page);
+
+// The one scheme under which the Windows web view serves an application's own pages.
+enum class ServedScheme : std::uint8_t { http, https };
+
+// The Windows web view's form of a local page: the scheme it serves under and
+// a host of a registered protocol's name followed by ".localhost", on any port
+// and path. Any other page is remote. Not used on Linux.
+[[nodiscard]] PageOrigin classify_windows_page(const url::Url& page, ServedScheme scheme,
+                                               const CustomProtocols& protocols);
 
 }  // namespace trellis::acl

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/application_core.hpp"
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/process.hpp"
 #include "platform/core/tray.hpp"
 #include "platform/core/window.hpp"
@@ -30,6 +31,9 @@ class CoreSink final : public DesktopSink {
   void drain_tasks() override { core_->drain(); }
 
   bool window_event(WindowId id, WindowEventKind kind) override {
+    // A closed window's page hears nothing more, whether or not its label
+    // was already forgotten.
+    if (kind == WindowEventKind::destroyed && core_->events) core_->events->remove_page(id);
     const auto label = core_->label_of(id);
     if (!label) return false;
     const Window window(ApplicationHandle(core_), *label, id);
@@ -58,6 +62,11 @@ class CoreSink final : public DesktopSink {
                     std::move_only_function<void(std::expected<Json, Json>)> reply) override {
     route_page_command(ApplicationHandle(core_), window, command, std::move(arguments),
                        std::move(reply));
+  }
+
+  void page_navigated(WindowId window, std::string_view) override {
+    // The new document registers listeners of its own.
+    if (core_->events) core_->events->remove_page(window);
   }
 
  private:
@@ -304,8 +313,11 @@ int run_until_exit(Application&& application, const RunEventCallback& on_event) 
   return code;
 }
 
-void run_event_loop(Application&& app, const RunEventCallback& on_event) {
-  end_process(run_until_exit(std::move(app), on_event));
+void run_event_loop(Application&& application, const RunEventCallback& on_event) {
+  const ApplicationHandle app = application.handle();
+  const int code = run_until_exit(std::move(application), on_event);
+  clean_up_before_exit(app);
+  end_process(code);
 }
 
 void exit_application(const ApplicationHandle& app, int code) {
@@ -323,7 +335,10 @@ void exit_application(const ApplicationHandle& app, int code) {
     });
     queued = posted.has_value();
   }
-  if (!queued) end_process(code);
+  if (!queued) {
+    clean_up_before_exit(app);
+    end_process(code);
+  }
 }
 
 Status post_to_main_thread(const ApplicationHandle& app, Task task) {

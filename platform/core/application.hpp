@@ -130,11 +130,13 @@ using RunEventCallback = std::function<void(const ApplicationHandle&, RunEvent)>
 // "Failed to setup app: {}" and gives 101.
 [[nodiscard]] int run_until_exit(Application&& app, const RunEventCallback& on_event = {});
 
-// Runs the event loop and ends the process with the exit code when it ends.
+// Runs the event loop and, when it ends, the platform's clean-up before exit;
+// then ends the process with the exit code.
 [[noreturn]] void run_event_loop(Application&& app, const RunEventCallback& on_event = {});
 
 // Asks the event loop to end with `code` once the current handler has returned.
-// When the loop has already ended, the process ends here with `code`.
+// When the loop has already ended, the platform's clean-up before exit runs
+// and the process ends here with `code`.
 void exit_application(const ApplicationHandle& app, int code);
 
 // Runs `task` at once when called on the event-loop thread while the loop runs;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/core/application.hpp"
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/tray.hpp"
 #include "platform/core/tray_model.hpp"
 
@@ -73,6 +74,11 @@ class ApplicationCore {
   // Clears the tables that hold closures; called once the loop has ended.
   void clear_registrations();
 
+  // The clean-up before exit (exit_cleanup.hpp). Kept past the loop's end,
+  // since the process may end later.
+  void add_exit_cleanup(ExitCleanup cleanup);
+  void run_exit_cleanups();
+
  private:
   mutable std::mutex queue_mutex_;
   std::deque<Task> queue_;
@@ -86,6 +92,10 @@ class ApplicationCore {
 
   mutable std::mutex state_mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+
+  std::mutex cleanup_run_mutex_;
+  std::mutex cleanups_mutex_;
+  std::vector<ExitCleanup> cleanups_;
 };
 
 }  // namespace trellis

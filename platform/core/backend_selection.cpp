@@ -1,13 +1,12 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "platform/core/application.hpp"
 #include "platform/core/desktop.hpp"
 #include "platform/headless/headless_desktop.hpp"
+#include "platform/services/deep_link/desktop_entry.hpp"
 
 namespace trellis {
 
@@ -20,13 +19,9 @@ using OpenDesktop = void (*)(Result<std::unique_ptr<Desktop>>*);
 // The module stays loaded for the life of the process: its code runs the
 // desktop it made.
 Result<std::unique_ptr<Desktop>> load_gtk_desktop() {
-  std::error_code error;
-  auto program = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  if (error) return fail("the program's own path cannot be read: " + error.message());
-  // An update that replaced the running binary leaves this mark on the link.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (program.ends_with(kDeleted)) program.resize(program.size() - kDeleted.size());
-  const auto module = std::filesystem::path(program).parent_path() / TRELLIS_GTK_MODULE;
+  const auto program = deep_link::running_program_path();
+  if (!program) return std::unexpected(program.error());
+  const auto module = program->parent_path() / TRELLIS_GTK_MODULE;
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return fail(std::string("the GTK desktop cannot be loaded: ") + ::dlerror());
   auto open = reinterpret_cast<OpenDesktop>(::dlsym(handle, "trellis_gtk_open_desktop"));

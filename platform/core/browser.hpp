@@ -7,12 +7,10 @@
 
 namespace trellis {
 
-// Hands `url` to the backend's browser launch. On the event-loop thread the
-// launch happens here and its result is returned. From any other thread it is
-// posted to the event loop and not waited for, so that a worker never blocks
-// on the loop: the result then only tells whether the launch could be queued,
-// and a failure of the launch itself is dropped. An address that holds a NUL
-// character is refused, since no launcher can pass it on whole.
+// Hands `url` to the backend's browser launch on the calling thread, whichever
+// it is and whether or not the event loop runs, and returns the launch's
+// result once it has been attempted. An address that holds a NUL character is
+// refused, since no launcher can pass it on whole.
 [[nodiscard]] Status open_url_in_browser(const ApplicationHandle& app, std::string_view url);
 
 }  // namespace trellis

@@ -63,7 +63,8 @@ using PageScriptModules = std::span<const std::string_view>;
 
 struct ApplicationContext {
   ApplicationConfig config;
-  std::unique_ptr<EmbeddedAssets> assets;
+  // Shared with the backends, which serve it to the windows' pages.
+  std::shared_ptr<const EmbeddedAssets> assets;
   std::optional<RgbaImage> default_window_icon;
   std::optional<RgbaImage> application_icon;
   std::optional<RgbaImage> tray_icon;

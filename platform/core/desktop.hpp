@@ -2,13 +2,16 @@
 // The one abstract interface between the toolkit core and a real (or
 // simulated) desktop. Everything that is the same on every desktop lives in the
 // core; a backend only carries out these operations. All of them are called on
-// the event-loop thread, except wake().
+// the event-loop thread, except wake(), open_in_browser() and the queries a
+// backend answers on any thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/command_payload.hpp"
 #include "platform/core/context.hpp"
@@ -20,6 +23,22 @@
 #include "platform/lib/json.hpp"
 
 namespace trellis {
+
+// An event for one listener of a page, as the page's bridge entry point takes
+// it (see page_event_script).
+struct PageEventDelivery {
+  std::uint64_t handler = 0;   // The number the page gave when it listened.
+  std::string event;
+  std::uint64_t listener = 0;  // The listener's id, which the page can unlisten.
+  std::string payload;         // Compact JSON text.
+};
+
+// What registering a URL scheme for the current user is made of.
+struct UrlSchemeRegistration {
+  std::string scheme;      // Lower case, as the URL parser writes schemes.
+  std::string identifier;  // The application identifier, which names the registration.
+  std::string name;        // The application's name, as the desktop shows it.
+};
 
 // What the backend reports back to the core, on the event-loop thread.
 class DesktopSink {
@@ -36,6 +55,9 @@ class DesktopSink {
   // answer: a value on success, or an error value.
   virtual void page_command(WindowId window, std::string_view command, CommandPayload arguments,
                             std::move_only_function<void(std::expected<Json, Json>)> reply) = 0;
+  // The page in a window began to load a new document at `url`: whatever the
+  // old document set up (its event listeners) is gone.
+  virtual void page_navigated(WindowId window, std::string_view url) = 0;
 };
 
 class Desktop {
@@ -49,10 +71,10 @@ class Desktop {
   virtual void wake() = 0;
   virtual void stop_loop() = 0;
 
-  // The application this desktop serves: its configuration record (the
-  // identifier, the local pages, the page scripts) and the key with which its
-  // pages authenticate their commands. Called once on the event-loop thread,
-  // before the first window; both outlive every window of the desktop.
+  // The application this desktop serves: its configuration record (whose
+  // identifier names the folders of a web view's files) and the key with
+  // which its pages authenticate their commands. Called once on the
+  // event-loop thread, before the first window.
   virtual void attach_application(const ApplicationContext& context, std::string_view invoke_key) {
     (void)context;
     (void)invoke_key;
@@ -64,7 +86,9 @@ class Desktop {
   // through the event loop; every change still runs on the event-loop thread.
   [[nodiscard]] virtual bool answers_queries_on_any_thread() const { return false; }
 
-  // Windows.
+  // Windows. A new window carries its icon, and its page set-up: the scripts
+  // to run at the start of every document of its top frame, and what to
+  // serve for the toolkit's own schemes (answer_page_request).
   [[nodiscard]] virtual Result<WindowId> create_window(const WindowOptions& options) = 0;
   [[nodiscard]] virtual Status destroy_window(WindowId window) = 0;
   [[nodiscard]] virtual Status show_window(WindowId window) = 0;
@@ -87,13 +111,18 @@ class Desktop {
   }
   [[nodiscard]] virtual Result<std::optional<Monitor>> current_monitor(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  // Every monitor of the desktop, the primary one among them; none when the
+  // desktop has no monitor.
+  [[nodiscard]] virtual Result<std::vector<Monitor>> available_monitors() = 0;
   [[nodiscard]] virtual Result<CursorPosition> cursor_position() = 0;
 
   // The page inside a window.
   [[nodiscard]] virtual Result<std::string> page_url(WindowId window) = 0;
   [[nodiscard]] virtual Status evaluate_script(WindowId window, std::string_view script) = 0;
-  [[nodiscard]] virtual Status deliver_page_event(WindowId window, std::string_view event,
-                                                  std::string_view payload_json) = 0;
+  // Hands an event to one of the page's listeners; a real backend evaluates
+  // page_event_script(delivery) in the page.
+  [[nodiscard]] virtual Status deliver_page_event(WindowId window,
+                                                  const PageEventDelivery& delivery) = 0;
 
   // Menus and the tray.
   [[nodiscard]] virtual Status create_menu_item(const MenuItemOptions& item) = 0;
@@ -103,9 +132,17 @@ class Desktop {
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // The rest of the system.
+  // Starts the browser launch on the calling thread, which may be any thread,
+  // and returns once it was attempted. A backend whose launch needs its event
+  // loop posts it there and waits for it.
   [[nodiscard]] virtual Status open_in_browser(std::string_view url) = 0;
-  [[nodiscard]] virtual Status register_url_scheme(std::string_view scheme) = 0;
+  // Makes this program the current user's handler of a URL scheme.
+  [[nodiscard]] virtual Status register_url_scheme(const UrlSchemeRegistration& registration) = 0;
 };
+
+// The script that hands `delivery` to the page's bridge:
+// window.__TRELLIS_BRIDGE__.deliver(handler, {"event":...,"id":...,"payload":...}).
+[[nodiscard]] std::string page_event_script(const PageEventDelivery& delivery);
 
 // The backend that TRELLIS_BACKEND names, or an error that says how to choose one.
 [[nodiscard]] Result<std::unique_ptr<Desktop>> make_desktop_from_environment();

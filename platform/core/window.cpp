@@ -39,11 +39,14 @@ std::optional<Window> find_window(const ApplicationHandle& app, std::string_view
 }
 
 Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions options) {
-  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() -> Result<Window> {
+  return run_on_main_thread<Window>(app, [app, options = std::move(options)]() mutable
+                                             -> Result<Window> {
     auto& core = app.core();
     if (core.window_by_label(options.label)) {
       return fail("a window labelled \"" + options.label + "\" already exists");
     }
+    if (!options.icon) options.icon = core.context.default_window_icon;
+    options.page = make_page_setup(core.context, core.invoke_key, options.label);
     auto id = core.desktop->create_window(options);
     if (!id) return std::unexpected(id.error());
     core.register_window(options.label, *id);
@@ -118,6 +121,11 @@ Result<std::optional<Monitor>> get_current_monitor(const Window& window) {
 
 Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app) {
   return query_desktop<std::optional<Monitor>>(app, [](Desktop& d) { return d.primary_monitor(); });
+}
+
+Result<std::vector<Monitor>> get_available_monitors(const ApplicationHandle& app) {
+  return query_desktop<std::vector<Monitor>>(app,
+                                             [](Desktop& d) { return d.available_monitors(); });
 }
 
 Result<CursorPosition> get_cursor_position(const ApplicationHandle& app) {

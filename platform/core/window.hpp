@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/application.hpp"
 #include "platform/core/geometry.hpp"
@@ -64,6 +65,7 @@ void prevent_window_close(WindowEvent& event);
 [[nodiscard]] Status focus_window(const Window& window);
 [[nodiscard]] Result<std::optional<Monitor>> get_current_monitor(const Window& window);
 [[nodiscard]] Result<std::optional<Monitor>> get_primary_monitor(const ApplicationHandle& app);
+[[nodiscard]] Result<std::vector<Monitor>> get_available_monitors(const ApplicationHandle& app);
 [[nodiscard]] Result<CursorPosition> get_cursor_position(const ApplicationHandle& app);
 [[nodiscard]] Result<std::string> get_window_url(const Window& window);
 [[nodiscard]] Status evaluate_script(const Window& window, std::string_view script);

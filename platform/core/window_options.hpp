@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/geometry.hpp"
+#include "platform/core/page_setup.hpp"
+#include "platform/lib/png.hpp"
 
 namespace trellis {
 
@@ -28,6 +30,12 @@ struct WindowOptions {
   bool focus_on_create = true;
   bool visible = true;
   bool visible_on_all_workspaces = false;
+  // The window's icon; a window without one gets the application's default
+  // window icon from the core.
+  std::optional<RgbaImage> icon;
+  // What the window's pages receive. The core sets it when it builds the
+  // window; callers leave it empty.
+  PageSetup page;
 };
 
 enum class WindowEventKind {

@@ -10,6 +10,7 @@
 #include "platform/gtk/page_bridge.hpp"
 #include "platform/gtk/tray/tray.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/services/deep_link/desktop_entry.hpp"
 
 namespace trellis::gtk {
 
@@ -95,12 +96,9 @@ GtkDesktop::~GtkDesktop() {
 }
 
 void GtkDesktop::attach_application(const ApplicationContext& context, std::string_view invoke_key) {
+  // The pages' scripts and assets come with each window's options.
   identifier_ = context.config.identifier;
   invoke_key_ = std::string(invoke_key);
-  assets_ = context.assets.get();
-  page_.invoke_key = invoke_key_;
-  page_.pattern = context.page_pattern;
-  page_.scripts.assign(context.page_scripts.begin(), context.page_scripts.end());
 }
 
 // ---- The loop ----------------------------------------------------------------
@@ -140,7 +138,7 @@ gboolean GtkDesktop::on_wake(gpointer self) {
 
 Result<WindowId> GtkDesktop::create_window(const WindowOptions& options) {
   if (!web_context_) {
-    auto context = make_web_context(identifier_, assets_);
+    auto context = make_web_context(identifier_);
     if (!context) return std::unexpected(context.error());
     web_context_ = std::move(*context);
   }
@@ -149,7 +147,7 @@ Result<WindowId> GtkDesktop::create_window(const WindowOptions& options) {
       [this, id](Result<BridgeMessage> message, BridgeReply reply) {
         page_message(id, std::move(message), std::move(reply));
       });
-  auto window = WebWindow::create(id, options, web_context_.get(), page_, *this);
+  auto window = WebWindow::create(id, options, web_context_.get(), *this);
   if (!window) {
     receivers_.erase(id);
     return std::unexpected(window.error());
@@ -266,14 +264,8 @@ Status GtkDesktop::evaluate_script(WindowId window, std::string_view script) {
   return on_window(window, [&](WebWindow& found) { found.evaluate(script); });
 }
 
-Status GtkDesktop::deliver_page_event(WindowId window, std::string_view event,
-                                      std::string_view payload_json) {
-  auto found = find(window);
-  if (!found) return std::unexpected(found.error());
-  auto script = event_delivery_script(event, payload_json, std::nullopt);
-  if (!script) return std::unexpected(script.error());
-  (*found)->evaluate(*script);
-  return {};
+Status GtkDesktop::deliver_page_event(WindowId window, const PageEventDelivery& delivery) {
+  return on_window(window, [&](WebWindow& found) { found.evaluate(page_event_script(delivery)); });
 }
 
 // ---- What windows report ---------------------------------------------------------
@@ -295,6 +287,10 @@ void GtkDesktop::window_destroyed(WindowId window) {
   windows_.erase(it);
   destroyed_ids_.push_back(window);
   if (release_source_ == 0) release_source_ = g_idle_add(on_release, this);
+}
+
+void GtkDesktop::page_navigated(WindowId window, std::string_view url) {
+  if (sink_ != nullptr) sink_->page_navigated(window, url);
 }
 
 gboolean GtkDesktop::on_release(gpointer self) {
@@ -414,8 +410,8 @@ Status GtkDesktop::build_tray(const TrayOptions& tray) {
 
 Status GtkDesktop::open_in_browser(std::string_view url) { return open_with_xdg_open(url); }
 
-// The scheme's desktop entry is written by the deep-link service's writer;
-// until this desktop calls it, registering succeeds without doing anything.
-Status GtkDesktop::register_url_scheme(std::string_view) { return {}; }
+Status GtkDesktop::register_url_scheme(const UrlSchemeRegistration& registration) {
+  return deep_link::register_desktop_url_scheme(registration);
+}
 
 }  // namespace trellis::gtk

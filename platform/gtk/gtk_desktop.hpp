@@ -56,20 +56,18 @@ class GtkDesktop final : public Desktop, private WindowHost {
   Status start_dragging(WindowId window) override;
   Result<std::optional<Monitor>> current_monitor(WindowId window) override;
   Result<std::optional<Monitor>> primary_monitor() override;
-  // Every monitor, the primary one among them; none without monitors.
-  [[nodiscard]] Result<std::vector<Monitor>> available_monitors();
+  Result<std::vector<Monitor>> available_monitors() override;
   Result<CursorPosition> cursor_position() override;
   Result<std::string> page_url(WindowId window) override;
   Status evaluate_script(WindowId window, std::string_view script) override;
-  Status deliver_page_event(WindowId window, std::string_view event,
-                            std::string_view payload_json) override;
+  Status deliver_page_event(WindowId window, const PageEventDelivery& delivery) override;
   Status create_menu_item(const MenuItemOptions& item) override;
   Status create_menu_separator() override;
   Status create_menu(const MenuLayout& menu) override;
   Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
   Status build_tray(const TrayOptions& tray) override;
   Status open_in_browser(std::string_view url) override;
-  Status register_url_scheme(std::string_view scheme) override;
+  Status register_url_scheme(const UrlSchemeRegistration& registration) override;
 
  private:
   // WindowHost
@@ -77,6 +75,7 @@ class GtkDesktop final : public Desktop, private WindowHost {
   void window_event(WindowId window, WindowEventKind kind) override;
   bool close_requested(WindowId window) override;
   void window_destroyed(WindowId window) override;
+  void page_navigated(WindowId window, std::string_view url) override;
   const BridgeReceiver& bridge_receiver(WindowId window) override;
 
   [[nodiscard]] Result<WebWindow*> find(WindowId window);
@@ -105,8 +104,6 @@ class GtkDesktop final : public Desktop, private WindowHost {
   // From the application, once attached.
   std::string identifier_;
   std::string invoke_key_;
-  const EmbeddedAssets* assets_ = nullptr;
-  PageSetup page_;
   Ref<WebKitWebContext> web_context_;
 
   WindowId next_id_ = 1;

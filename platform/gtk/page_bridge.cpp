@@ -1,7 +1,5 @@
 #include "platform/gtk/page_bridge.hpp"
 
-#include <fmt/format.h>
-
 namespace trellis::gtk {
 
 Result<BridgeMessage> read_bridge_message(const Json& message, std::optional<RawBody> raw_payload) {
@@ -41,28 +39,6 @@ std::string reply_envelope(const CommandReply& reply) {
     envelope["error"] = reply.error();
   }
   return to_compact_json(envelope);
-}
-
-std::string bridge_prologue(std::string_view invoke_key, std::string_view label,
-                            std::string_view pattern) {
-  return fmt::format("window.__TRELLIS_INIT__ = {{\"key\":{},\"label\":{},\"pattern\":{}}};",
-                     json_quote(invoke_key), json_quote(label), json_quote(pattern));
-}
-
-Result<std::string> event_delivery_script(std::string_view event, std::string_view payload_json,
-                                          std::optional<PageListener> listener) {
-  auto payload = parse_json(payload_json);
-  if (!payload) return std::unexpected(payload.error());
-  // Built as JSON and written back, so no text of the event can leave its
-  // string literals.
-  Json delivered = Json::object();
-  delivered["event"] = std::string(event);
-  delivered["id"] = listener ? listener->id : 0;
-  delivered["payload"] = std::move(*payload);
-  const std::string handler = listener ? std::to_string(listener->handler) : "null";
-  return fmt::format(
-      "window.__TRELLIS_BRIDGE__ && window.__TRELLIS_BRIDGE__.deliver({}, {});", handler,
-      to_compact_json(delivered));
 }
 
 }  // namespace trellis::gtk

@@ -1,8 +1,8 @@
 #pragma once
 // The native half of the page bridge, in the forms its messages take: what a
-// page posts to the "trellis" script-message handler, the envelope it gets
-// back, the prologue that hands the page its invoke key, and the script that
-// delivers an event through the bridge's entry point.
+// page posts to the "trellis" script-message handler, and the envelope it gets
+// back. The prologue and the event delivery script are the core's
+// (page_prologue, page_event_script).
 
 #include <optional>
 #include <string>
@@ -39,25 +39,5 @@ struct BridgeMessage {
 // {"error": value}, so that a rejection reaches the page as the plain error
 // value rather than as the Error object a failed reply would make.
 [[nodiscard]] std::string reply_envelope(const CommandReply& reply);
-
-// The line injected before every other script: the page's invoke key, the
-// label of its window and the page pattern, as `window.__TRELLIS_INIT__ = {...};`.
-[[nodiscard]] std::string bridge_prologue(std::string_view invoke_key, std::string_view label,
-                                          std::string_view pattern);
-
-// A page listener, as the page registered it: the handler number it passed
-// and the listener id it was given.
-struct PageListener {
-  std::uint64_t handler = 0;
-  std::uint64_t id = 0;
-};
-
-// The script that hands an event to the page through
-// `window.__TRELLIS_BRIDGE__.deliver(handler, event)`, with the event as
-// `{"event": name, "id": listener id, "payload": value}`. Without a listener
-// the handler is null and the id 0. Fails when the payload is not JSON.
-[[nodiscard]] Result<std::string> event_delivery_script(std::string_view event,
-                                                        std::string_view payload_json,
-                                                        std::optional<PageListener> listener);
 
 }  // namespace trellis::gtk

@@ -1,14 +1,16 @@
 #include "platform/gtk/web_context.hpp"
 
-#include <array>
-#include <utility>
+#include <string>
 
 #include "platform/acl/page_origin.hpp"
+#include "platform/core/local_pages.hpp"
 #include "platform/core/paths.hpp"
 
 namespace trellis::gtk {
 
 namespace {
+
+constexpr const char* kPageSetupKey = "trellis-page-setup";
 
 void answer_error(WebKitURISchemeRequest* request, const std::string& why) {
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, why.c_str());
@@ -16,75 +18,45 @@ void answer_error(WebKitURISchemeRequest* request, const std::string& why) {
   g_error_free(error);
 }
 
-// A request on the page scheme, answered from the embedded assets. Only the
-// host the toolkit serves under is answered; anything else is not ours.
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* assets = static_cast<const EmbeddedAssets*>(data);
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  if (parsed == nullptr) {
-    answer_error(request, "not an address");
+// A request on one of the toolkit's schemes, answered from the page set-up
+// of the web view that made it.
+void serve_local_page(WebKitURISchemeRequest* request, gpointer) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const auto* page = view != nullptr
+                         ? static_cast<const PageSetup*>(g_object_get_data(G_OBJECT(view), kPageSetupKey))
+                         : nullptr;
+  if (page == nullptr) {
+    answer_error(request, "this web view serves no local pages");
     return;
   }
-  const char* host = g_uri_get_host(parsed);
-  const bool ours = host != nullptr && std::string_view(host) == acl::kPageHost;
-  const std::string key = asset_key(g_uri_get_path(parsed));
-  g_uri_unref(parsed);
-  if (!ours || assets == nullptr) {
-    answer_error(request, "no such page");
+  auto answer = answer_page_request(*page, webkit_uri_scheme_request_get_uri(request));
+  if (!answer) {
+    answer_error(request, answer.error().message);
     return;
   }
-  auto bytes = assets->get(key);
-  if (!bytes) {
-    answer_error(request, "no such page");
-    return;
-  }
-  GBytes* body = g_bytes_new(bytes->data(), bytes->size());
+  GBytes* body = g_bytes_new(answer->body.data(), answer->body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   g_bytes_unref(body);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(bytes->size()),
-                                   std::string(asset_content_type(key)).c_str());
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(answer->body.size()),
+                                   answer->mime_type.c_str());
   g_object_unref(stream);
+}
+
+void register_scheme(WebKitWebContext* context, std::string_view name) {
+  const std::string scheme(name);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_local_page, nullptr, nullptr);
+  auto* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
 }
 
 }  // namespace
 
-std::string asset_key(std::string_view path) {
-  std::string key;
-  while (!path.empty()) {
-    const auto slash = path.find('/');
-    const auto part = path.substr(0, slash);
-    if (!part.empty()) {
-      key += '/';
-      key += part;
-    }
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return key.empty() ? std::string("/index.html") : key;
+void attach_page_setup(WebKitWebView* view, const PageSetup& page) {
+  g_object_set_data_full(G_OBJECT(view), kPageSetupKey, new PageSetup(page),
+                         [](gpointer data) { delete static_cast<PageSetup*>(data); });
 }
 
-std::string_view asset_content_type(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
-      {".html", "text/html"},
-      {".js", "text/javascript"},
-      {".mjs", "text/javascript"},
-      {".css", "text/css"},
-      {".json", "application/json"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},
-      {".wasm", "application/wasm"},
-  }};
-  for (const auto& [extension, type] : kTypes) {
-    if (key.ends_with(extension)) return type;
-  }
-  return "application/octet-stream";
-}
-
-Result<Ref<WebKitWebContext>> make_web_context(std::string_view identifier,
-                                               const EmbeddedAssets* assets) {
+Result<Ref<WebKitWebContext>> make_web_context(std::string_view identifier) {
   // The cache directory checks that the identifier is one folder name.
   auto cache = linux_cache_dir(process_environment, identifier);
   if (!cache) return std::unexpected(cache.error());
@@ -96,11 +68,8 @@ Result<Ref<WebKitWebContext>> make_web_context(std::string_view identifier,
   Ref<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
   // The pages are remote: their web processes run in WebKit's sandbox.
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-  const std::string scheme(acl::kPageScheme);
-  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset,
-                                         const_cast<EmbeddedAssets*>(assets), nullptr);
-  auto* security = webkit_web_context_get_security_manager(context.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  register_scheme(context.get(), acl::kPageScheme);
+  register_scheme(context.get(), kLocalFileScheme);
   return context;
 }
 

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/gtk/page_bridge.hpp"
+#include "platform/gtk/pixbuf.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "platform/lib/saturate.hpp"
 
 namespace trellis::gtk {
@@ -33,23 +34,24 @@ WebWindow* self_of(gpointer data) { return static_cast<WebWindow*>(data); }
 }  // namespace
 
 Result<std::unique_ptr<WebWindow>> WebWindow::create(WindowId id, const WindowOptions& options,
-                                                     WebKitWebContext* context,
-                                                     const PageSetup& page, WindowHost& host) {
+                                                     WebKitWebContext* context, WindowHost& host) {
   std::unique_ptr<WebWindow> window(new WebWindow(id, host));
-  window->build(options, context, page);
+  window->build(options, context);
   if (window->window_ == nullptr || window->view_ == nullptr) {
     return fail("GTK could not create the window");
   }
   return window;
 }
 
-void WebWindow::build(const WindowOptions& options, WebKitWebContext* context,
-                      const PageSetup& page) {
+void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
   resizable_ = options.resizable;
   transparent_ = options.transparent;
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, options.title.c_str());
+  if (options.icon) {
+    if (const auto icon = pixbuf_of(*options.icon)) gtk_window_set_icon(window, icon.get());
+  }
   if (transparent_) {
     // The visual is chosen before the window is realized, and the page's
     // background cleared before it first loads: without a compositor the
@@ -82,12 +84,12 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context,
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
-  add_script(bridge_prologue(page.invoke_key, options.label, page.pattern));
-  for (const auto script : page.scripts) add_script(std::string(script));
+  for (const auto& script : options.page.scripts) add_script(script);
   register_bridge_handler(manager, &host_.bridge_receiver(id_));
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", manager, nullptr));
   g_object_unref(manager);
+  attach_page_setup(view_, options.page);
   auto* view = GTK_WIDGET(view_);
   if (transparent_) {
     const GdkRGBA clear{0, 0, 0, 0};
@@ -114,6 +116,7 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context,
   g_signal_connect(view, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "notify::uri", G_CALLBACK(on_uri), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
   gtk_widget_show(view);
   webkit_web_view_load_uri(view_, options.url.c_str());
@@ -315,6 +318,15 @@ gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer 
 }
 
 void WebWindow::on_uri(GObject*, GParamSpec*, gpointer self) { self_of(self)->measure(false); }
+
+void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // Once committed, the old document and whatever it set up are gone.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* window = self_of(self);
+  window->measure(false);
+  const char* uri = webkit_web_view_get_uri(view);
+  window->host_.page_navigated(window->id_, uri != nullptr ? uri : "");
+}
 
 gboolean WebWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer) {
   // Where the page paints nothing, the window is clear.

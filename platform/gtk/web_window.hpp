@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/geometry.hpp"
 #include "platform/core/window_options.hpp"
@@ -19,14 +18,6 @@
 #include "platform/lib/error.hpp"
 
 namespace trellis::gtk {
-
-// What every page of the application receives at document start, in order:
-// the bridge's prologue (with the window's label), then the page scripts.
-struct PageSetup {
-  std::string invoke_key;
-  std::string pattern;
-  std::vector<std::string_view> scripts;
-};
 
 // What a window tells the desktop that holds it, on the event-loop thread.
 class WindowHost {
@@ -38,6 +29,8 @@ class WindowHost {
   virtual bool close_requested(WindowId window) = 0;
   // GTK has destroyed the window's widgets; the host releases the window.
   virtual void window_destroyed(WindowId window) = 0;
+  // The page began to show a new document at `url`.
+  virtual void page_navigated(WindowId window, std::string_view url) = 0;
   virtual const BridgeReceiver& bridge_receiver(WindowId window) = 0;
 };
 
@@ -46,7 +39,6 @@ class WebWindow {
   [[nodiscard]] static Result<std::unique_ptr<WebWindow>> create(WindowId id,
                                                                  const WindowOptions& options,
                                                                  WebKitWebContext* context,
-                                                                 const PageSetup& page,
                                                                  WindowHost& host);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
@@ -70,7 +62,7 @@ class WebWindow {
 
  private:
   WebWindow(WindowId id, WindowHost& host) : id_(id), host_(host) {}
-  void build(const WindowOptions& options, WebKitWebContext* context, const PageSetup& page);
+  void build(const WindowOptions& options, WebKitWebContext* context);
   // Keeps the window at this inner size, in GDK units.
   void hold_size(int width, int height);
   // Reads the window's geometry into the cache; tells the host what moved.
@@ -86,6 +78,7 @@ class WebWindow {
   static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static void on_uri(GObject*, GParamSpec*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
 
   // The press that a drag of the frameless window starts from.

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/local_pages.hpp"
 #include "platform/headless/headless_desktop.hpp"
 
 namespace trellis::headless {
@@ -132,7 +133,10 @@ Json describe_state(const HeadlessDesktop& desktop) {
   for (const auto& window : snap.windows) {
     Json events = Json::array();
     for (const auto& event : window.events) {
-      events.push_back(Json{{"name", event.name}, {"payload", event.payload}});
+      events.push_back(Json{{"name", event.name},
+                            {"payload", event.payload},
+                            {"handler", event.handler},
+                            {"id", event.listener}});
     }
     // As the desktop answers it for the window.
     const double scale = scale_at(snap.monitors, snap.primary_monitor, window.outer_position);
@@ -150,8 +154,11 @@ Json describe_state(const HeadlessDesktop& desktop) {
         {"transparent", window.options.transparent},
         {"always_on_top", window.options.always_on_top},
         {"skip_taskbar", window.options.skip_taskbar},
+        {"injected_scripts", window.options.page.scripts},
         {"scripts", window.scripts},
         {"events", std::move(events)},
+        {"icon", window.options.icon ? pair(window.options.icon->width, window.options.icon->height)
+                                     : Json(nullptr)},
     };
   }
   Json tray = nullptr;
@@ -244,6 +251,16 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
     desktop.user_tray_event(std::move(*event));
     return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
   }
+  if (op == "navigate") {
+    if (!request.contains("label") || !request["label"].is_string() || !request.contains("url") ||
+        !request["url"].is_string()) {
+      return error_answer("navigate needs strings \"label\" and \"url\"");
+    }
+    const auto id = desktop.window_id(request["label"].get<std::string>());
+    if (!id) return error_answer("no such window");
+    desktop.user_navigate_page(*id, request["url"].get<std::string>());
+    return on_loop(desktop, [](DesktopSink&) { return Json{{"ok", true}}; });
+  }
   if (op == "page_command") {
     if (!request.contains("label") || !request["label"].is_string() || !request.contains("cmd") ||
         !request["cmd"].is_string()) {
@@ -265,6 +282,20 @@ Json answer_control_request(HeadlessDesktop& desktop, const Json& request) {
                                                          : Json{{"ok", true}, {"rejected", reply.error()}});
                               });
     return await_answer(std::move(answer), "the page received no answer");
+  }
+  if (op == "fetch") {
+    if (!request.contains("label") || !request["label"].is_string() || !request.contains("url") ||
+        !request["url"].is_string()) {
+      return error_answer("fetch needs strings \"label\" and \"url\"");
+    }
+    // What the window's web view would receive for the address.
+    const auto window = desktop.window(request["label"].get<std::string>());
+    if (!window) return error_answer("no such window");
+    auto page = answer_page_request(window->options.page, request["url"].get<std::string>());
+    if (!page) return error_answer(page.error().message);
+    return Json{{"ok", true},
+                {"mime_type", page->mime_type},
+                {"body", std::string(page->body.begin(), page->body.end())}};
   }
   if (op == "menu") {
     if (!request.contains("id") || !request["id"].is_string()) {

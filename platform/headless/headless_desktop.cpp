@@ -196,12 +196,27 @@ void HeadlessDesktop::user_tray_event(TrayEvent event) {
   });
 }
 
+void HeadlessDesktop::navigate(DesktopSink& sink, WindowId window, const std::string& url) {
+  {
+    std::lock_guard lock(mutex_);
+    auto* found = find(window);
+    if (!found) return;
+    found->url = url;
+  }
+  sink.page_navigated(window, url);
+}
+
+void HeadlessDesktop::user_navigate_page(WindowId window, std::string url) {
+  perform([this, window, url = std::move(url)](DesktopSink& sink) { navigate(sink, window, url); });
+}
+
 void HeadlessDesktop::user_page_command(
     WindowId window, std::optional<std::string> page_url, std::string command, CommandPayload arguments,
     std::move_only_function<void(std::expected<Json, Json>)> on_answer) {
   perform([this, window, page_url = std::move(page_url), command = std::move(command),
            arguments = std::move(arguments),
            on_answer = std::move(on_answer)](DesktopSink& sink) mutable {
+    bool navigates = false;
     {
       std::lock_guard lock(mutex_);
       auto* found = find(window);
@@ -209,8 +224,9 @@ void HeadlessDesktop::user_page_command(
         on_answer(std::unexpected(Json("no such window")));
         return;
       }
-      if (page_url) found->url = *page_url;
+      navigates = page_url && found->url != *page_url;
     }
+    if (navigates) navigate(sink, window, *page_url);
     sink.page_command(window, command, std::move(arguments), std::move(on_answer));
   });
 }
@@ -419,6 +435,14 @@ Result<std::optional<Monitor>> HeadlessDesktop::primary_monitor() {
   return std::optional<Monitor>(monitors_[*primary_]);
 }
 
+Result<std::vector<Monitor>> HeadlessDesktop::available_monitors() {
+  std::lock_guard lock(mutex_);
+  if (failing(Operation::available_monitors)) {
+    return std::unexpected(failed(Operation::available_monitors));
+  }
+  return monitors_;
+}
+
 Result<CursorPosition> HeadlessDesktop::cursor_position() {
   std::lock_guard lock(mutex_);
   if (failing(Operation::cursor_position)) return std::unexpected(failed(Operation::cursor_position));
@@ -436,10 +460,9 @@ Status HeadlessDesktop::evaluate_script(WindowId window, std::string_view script
   return {};
 }
 
-Status HeadlessDesktop::deliver_page_event(WindowId window, std::string_view event,
-                                           std::string_view payload_json) {
+Status HeadlessDesktop::deliver_page_event(WindowId window, const PageEventDelivery& delivery) {
   TRELLIS_WINDOW_OP(deliver_page_event);
-  found->events.push_back(PageEvent{std::string(event), std::string(payload_json)});
+  found->events.push_back(PageEvent{delivery.event, delivery.payload, delivery.handler, delivery.listener});
   return {};
 }
 
@@ -487,9 +510,9 @@ Status HeadlessDesktop::open_in_browser(std::string_view url) {
   return {};
 }
 
-Status HeadlessDesktop::register_url_scheme(std::string_view scheme) {
+Status HeadlessDesktop::register_url_scheme(const UrlSchemeRegistration& registration) {
   TRELLIS_SIMPLE_OP(register_url_scheme);
-  scheme_registrations_.emplace_back(scheme);
+  scheme_registrations_.push_back(registration.scheme);
   return {};
 }
 

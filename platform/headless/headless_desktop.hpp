@@ -40,6 +40,7 @@ enum class Operation {
   focus_window,
   current_monitor,
   primary_monitor,
+  available_monitors,
   cursor_position,
   page_url,
   evaluate_script,
@@ -53,13 +54,18 @@ enum class Operation {
   register_url_scheme,
 };
 
+// An event delivered to one of a page's listeners.
 struct PageEvent {
   std::string name;
   std::string payload;  // JSON text, as the page receives it.
+  std::uint64_t handler = 0;
+  std::uint64_t listener = 0;
 };
 
 struct SimulatedWindow {
   WindowId id = 0;
+  // As the window was created: with its icon and its page set-up, whose
+  // scripts the simulated page took in at the start.
   WindowOptions options;
   std::string url;
   PhysicalPosition outer_position;
@@ -128,8 +134,12 @@ class HeadlessDesktop final : public Desktop {
   void user_close_window(WindowId window);
   void user_click_menu_item(std::string id);
   void user_tray_event(TrayEvent event);
-  // The page in `window` (first navigated to `page_url`, when given) sends a
-  // command; `on_answer` receives what the page would, on whichever thread answers.
+  // The page in `window` loads a new document at `url`, as a link or a script
+  // of its own would make it do.
+  void user_navigate_page(WindowId window, std::string url);
+  // The page in `window` sends a command, first navigated to `page_url` when
+  // that is given and differs from its address; `on_answer` receives what the
+  // page would, on whichever thread answers.
   void user_page_command(WindowId window, std::optional<std::string> page_url, std::string command,
                          CommandPayload arguments,
                          std::move_only_function<void(std::expected<Json, Json>)> on_answer);
@@ -162,18 +172,20 @@ class HeadlessDesktop final : public Desktop {
   Status focus_window(WindowId window) override;
   Result<std::optional<Monitor>> current_monitor(WindowId window) override;
   Result<std::optional<Monitor>> primary_monitor() override;
+  Result<std::vector<Monitor>> available_monitors() override;
   Result<CursorPosition> cursor_position() override;
   Result<std::string> page_url(WindowId window) override;
   Status evaluate_script(WindowId window, std::string_view script) override;
-  Status deliver_page_event(WindowId window, std::string_view event,
-                            std::string_view payload_json) override;
+  Status deliver_page_event(WindowId window, const PageEventDelivery& delivery) override;
   Status create_menu_item(const MenuItemOptions& item) override;
   Status create_menu_separator() override;
   Status create_menu(const MenuLayout& menu) override;
   Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
   Status build_tray(const TrayOptions& tray) override;
+  // Recorded on the calling thread, whichever it is, as a spawn would start it there.
   Status open_in_browser(std::string_view url) override;
-  Status register_url_scheme(std::string_view scheme) override;
+  // Records the scheme only: tests never change the user's handlers.
+  Status register_url_scheme(const UrlSchemeRegistration& registration) override;
 
  private:
   [[nodiscard]] bool failing(Operation operation) const;  // Lock held.
@@ -181,6 +193,8 @@ class HeadlessDesktop final : public Desktop {
   [[nodiscard]] double scale_at(PhysicalPosition position) const;  // Lock held.
   [[nodiscard]] std::optional<Monitor> monitor_at(PhysicalPosition position) const;  // Lock held.
   void queue_window_event(WindowId window, WindowEventKind kind);
+  // Points the page at `url` and reports the navigation; on the event loop.
+  void navigate(DesktopSink& sink, WindowId window, const std::string& url);
   void start_control_server();
 
   mutable std::mutex mutex_;

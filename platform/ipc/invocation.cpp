@@ -53,6 +53,12 @@ std::expected<const Json*, Json> argument_value(const CommandInvocation& invocat
   return it == arguments->end() ? nullptr : &*it;
 }
 
+Json invalid_value(std::string_view command, std::string_view key, const Json& value,
+                   std::string_view expected) {
+  return reject_command(fmt::format("invalid args `{}` for command `{}`: invalid value: {}, expected {}",
+                                    key, command, describe_value(value), expected));
+}
+
 Json missing_key(std::string_view command, std::string_view key) {
   return reject_command(fmt::format("command {} missing required key {}", command, key));
 }
@@ -138,6 +144,35 @@ std::expected<std::optional<bool>, Json> read_command_argument<std::optional<boo
   if (*value == nullptr || (*value)->is_null()) return std::optional<bool>();
   if (!(*value)->is_boolean()) return std::unexpected(invalid_args(command, key, **value, "a boolean"));
   return std::optional<bool>((*value)->get<bool>());
+}
+
+template <>
+std::expected<std::uint64_t, Json> read_command_argument<std::uint64_t>(
+    const CommandInvocation& invocation, std::string_view command, std::string_view key) {
+  auto value = argument_value(invocation, command, key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (*value == nullptr) return std::unexpected(missing_key(command, key));
+  if (!(*value)->is_number_integer()) return std::unexpected(invalid_args(command, key, **value, "u64"));
+  if (auto number = json_integer_as<std::uint64_t>(**value)) return *number;
+  return std::unexpected(invalid_value(command, key, **value, "u64"));
+}
+
+template <>
+std::expected<Json, Json> read_command_argument<Json>(const CommandInvocation& invocation,
+                                                      std::string_view command, std::string_view key) {
+  auto value = argument_value(invocation, command, key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (*value == nullptr) return std::unexpected(missing_key(command, key));
+  return **value;
+}
+
+template <>
+std::expected<std::optional<Json>, Json> read_command_argument<std::optional<Json>>(
+    const CommandInvocation& invocation, std::string_view command, std::string_view key) {
+  auto value = argument_value(invocation, command, key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (*value == nullptr) return std::optional<Json>();
+  return std::optional<Json>(**value);
 }
 
 }  // namespace trellis

@@ -1,6 +1,7 @@
 #pragma once
 // One command that a page sent, and its single answer.
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -87,6 +88,18 @@ template <>
                                                                        std::string_view);
 template <>
 [[nodiscard]] std::expected<std::optional<bool>, Json> read_command_argument<std::optional<bool>>(
+    const CommandInvocation&, std::string_view, std::string_view);
+template <>
+[[nodiscard]] std::expected<std::uint64_t, Json> read_command_argument<std::uint64_t>(
+    const CommandInvocation&, std::string_view, std::string_view);
+// Any JSON value, null included; a missing key is refused.
+template <>
+[[nodiscard]] std::expected<Json, Json> read_command_argument<Json>(const CommandInvocation&,
+                                                                    std::string_view,
+                                                                    std::string_view);
+// Any JSON value; a missing key gives null.
+template <>
+[[nodiscard]] std::expected<std::optional<Json>, Json> read_command_argument<std::optional<Json>>(
     const CommandInvocation&, std::string_view, std::string_view);
 
 }  // namespace trellis

@@ -3,9 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/acl/access_check.hpp"
-#include "platform/acl/page_origin.hpp"
 #include "platform/core/application_core.hpp"
-#include "platform/ipc/groups/window/window_group.hpp"
+#include "platform/ipc/operation_group.hpp"
 #include "platform/url/url.hpp"
 
 namespace trellis {
@@ -13,11 +12,6 @@ namespace trellis {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
-// The toolkit serves its own pages under this protocol.
-const acl::CustomProtocols& custom_protocols() {
-  static const acl::CustomProtocols protocols{std::string(acl::kPageScheme)};
-  return protocols;
-}
 
 Json not_allowed(std::string_view command) { return Json(acl::not_allowed_message(command)); }
 
@@ -36,8 +30,7 @@ void route_page_command(const ApplicationHandle& app, WindowId window, std::stri
     return;
   }
   // The web view of a window carries the window's label.
-  auto entries = acl::check_command_access(*tables, command, *page_url, *label, *label,
-                                           custom_protocols());
+  auto entries = acl::check_command_access(*tables, command, *page_url, *label, *label);
   if (!entries) {
     reply(std::unexpected(Json(entries.error().message)));
     return;
@@ -54,11 +47,10 @@ void route_page_command(const ApplicationHandle& app, WindowId window, std::stri
   };
 
   if (command.starts_with(kPluginPrefix)) {
-    if (command == "plugin:window|start_dragging") {
-      start_dragging(std::move(invocation));
+    if (const auto operation = find_page_operation(page_operation_groups(), command)) {
+      operation(std::move(invocation));
       return;
     }
-    // No other operation of the toolkit is served to pages yet.
     slot->respond(std::unexpected(Json(fmt::format(
         "Command {} is granted but the toolkit does not carry out this operation", command))));
     return;

@@ -9,9 +9,10 @@
 
 namespace trellis::url {
 
-// Maps a percent-decoded domain to its ASCII form: UTS 46 non-transitional processing through
-// libidn2 for labels that need it, ASCII lower-casing for the others, then the standard's own
-// checks (empty result, forbidden domain code points). Appends the result to out.
+// Maps a percent-decoded domain to its ASCII form: an ASCII domain is lower-cased, any other goes
+// whole through UTS 46 ToASCII (ICU) with the standard's options, then the standard's own checks
+// (empty result, forbidden domain code points). Appends the result to out; on failure out may
+// hold a part of it.
 [[nodiscard]] std::expected<void, ParseError> domain_to_ascii(std::string_view domain,
                                                               std::string& out);
 

@@ -55,10 +55,34 @@ struct InputScan {
   bool tabs = false;  // a tab, line feed or carriage return
 };
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+
+// Whether text may hold a tab, line feed, carriage return or non-ASCII byte: one cheap test of
+// eight bytes at a time for any byte below 0x0E or above 0x7F (in a word with such a byte, the
+// subtraction's borrow may flag more), so that most URLs need no closer look.
+bool may_need_repair(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n < 8) {
+    for (char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x0E || c >= 0x80) return true;
+    }
+    return false;
+  }
+  auto flags = [&text](std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text.data() + at, 8);
+    return (w - 0x0E * kOnes) | w;
+  };
+  std::uint64_t any = flags(n - 8);  // the last eight bytes, overlapping the words below
+  for (std::size_t i = 0; i + 8 <= n; i += 8) any |= flags(i);
+  return (any & kHighs) != 0;
+}
+
 // One pass over the input, eight bytes at a time, telling whether anything beyond trimming is
 // needed.
 InputScan scan_input(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  if (!may_need_repair(text)) return {};
   auto has_byte = [](std::uint64_t w, std::uint64_t byte) {
     const std::uint64_t x = w ^ (byte * kOnes);
     return (x - kOnes) & ~x & kHighs;

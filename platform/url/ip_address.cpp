@@ -50,8 +50,14 @@ bool ends_in_a_number(std::string_view domain) {
     domain.remove_suffix(1);
     if (domain.empty()) return false;
   }
-  const std::size_t dot = domain.rfind('.');
-  const std::string_view last = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
+  // The last label, read from its end: a number holds hexadecimal digits and "x" alone, so any
+  // other byte settles it, as it does in most domains at once.
+  std::size_t start = domain.size();
+  for (; start > 0 && domain[start - 1] != '.'; --start) {
+    const auto c = static_cast<unsigned char>(domain[start - 1]);
+    if (!is_ascii_hex_digit(c) && c != 'x' && c != 'X') return false;
+  }
+  const std::string_view last = domain.substr(start);
   // Both a decimal number and a hexadecimal one ("0x...") start with a digit.
   if (last.empty() || !is_digit(last[0])) return false;
   if (!last.empty()) {
@@ -176,10 +182,17 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
 }
 
 void append_ipv4(std::string& out, std::uint32_t address) {
+  // Written to a buffer first, then appended at once: the longest is "255.255.255.255".
+  std::array<char, 15> text{};
+  std::size_t length = 0;
   for (unsigned i = 0; i < 4; ++i) {
-    if (i != 0) out.push_back('.');
-    out.append(std::to_string((address >> (8U * (3U - i))) & 0xFFU));
+    if (i != 0) text[length++] = '.';
+    const unsigned part = (address >> (8U * (3U - i))) & 0xFFU;
+    if (part >= 100) text[length++] = static_cast<char>('0' + part / 100);
+    if (part >= 10) text[length++] = static_cast<char>('0' + part / 10 % 10);
+    text[length++] = static_cast<char>('0' + part % 10);
   }
+  out.append(text.data(), length);
 }
 
 void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) {
@@ -198,13 +211,18 @@ void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) 
     }
     i = j;
   }
+  // Written to a buffer first, then appended at once: the longest is eight groups of four
+  // digits and seven colons.
   constexpr std::string_view kHex = "0123456789abcdef";
+  std::array<char, 39> text{};
+  std::size_t length = 0;
   bool ignore0 = false;
   for (std::size_t i = 0; i < 8; ++i) {
     if (ignore0 && address[i] == 0) continue;
     ignore0 = false;
     if (i == best_start) {
-      out.append(i == 0 ? "::" : ":");
+      text[length++] = ':';
+      if (i == 0) text[length++] = ':';
       ignore0 = true;
       continue;
     }
@@ -213,12 +231,13 @@ void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) 
     for (int shift = 12; shift >= 0; shift -= 4) {
       const unsigned digit = (v >> static_cast<unsigned>(shift)) & 0xFU;
       if (digit != 0 || started || shift == 0) {
-        out.push_back(kHex[digit]);
+        text[length++] = kHex[digit];
         started = true;
       }
     }
-    if (i != 7) out.push_back(':');
+    if (i != 7) text[length++] = ':';
   }
+  out.append(text.data(), length);
 }
 
 }  // namespace trellis::url

@@ -53,13 +53,14 @@ std::string_view first_segment(std::string_view path) {
   return path.substr(0, path.find('/'));
 }
 
-void shorten(std::string& path, SchemeKind kind) {
+void shorten(std::string& href, std::size_t path_start, SchemeKind kind) {
+  const std::string_view path = std::string_view(href).substr(path_start);
   if (kind == SchemeKind::file && path.size() == 3 &&
-      is_normalized_windows_drive_letter(std::string_view(path).substr(1))) {
+      is_normalized_windows_drive_letter(path.substr(1))) {
     return;
   }
   const std::size_t last = path.rfind('/');
-  if (last != std::string::npos) path.resize(last);
+  if (last != std::string_view::npos) href.resize(path_start + last);
 }
 
 }  // namespace trellis::url

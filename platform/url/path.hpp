@@ -2,6 +2,7 @@
 // Path helpers of the standard: dot segments, Windows drive letters and shortening.
 // Paths are kept as their serialization, every segment preceded by "/".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ namespace trellis::url {
 // The first segment of a serialized path, without its "/".
 [[nodiscard]] std::string_view first_segment(std::string_view path);
 
-// Removes the last segment, except the drive letter that is the only segment of a file path.
-void shorten(std::string& path, SchemeKind kind);
+// Removes the last segment of the path that runs from path_start to the end of href, except the
+// drive letter that is the only segment of a file path.
+void shorten(std::string& href, std::size_t path_start, SchemeKind kind);
 
 }  // namespace trellis::url

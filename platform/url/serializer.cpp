@@ -9,60 +9,66 @@ std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
 }  // namespace
 
-std::expected<Url, ParseError> UrlBuilder::build(const UrlRecord& r) {
-  const std::size_t length = r.scheme.size() + 1 + 2 + r.username.size() + 1 +
-                             r.password.size() + 1 + r.host.size() + 6 + 2 + r.path.size() + 1 +
-                             r.query.size() + 1 + r.fragment.size();
-  if (length >= std::numeric_limits<std::uint32_t>::max()) {
+void UrlRecord::copy_authority(const BaseView& base) {
+  if (!base.has_host) return;
+  begin_authority();
+  href.append(base.username);
+  if (!base.password.empty()) {
+    username_end = href.size();
+    href.push_back(':');
+    href.append(base.password);
+  }
+  end_userinfo(!base.password.empty());
+  href.append(base.host);
+  host_end = href.size();
+  set_port(base.port);
+}
+
+void UrlRecord::copy_path_and_query(const BaseView& base) {
+  begin_path();
+  href.append(base.path);
+  if (base.has_query) {
+    query_start = href.size();
+    href.push_back('?');
+    href.append(base.query);
+  }
+}
+
+std::expected<Url, ParseError> UrlBuilder::build(UrlRecord&& r) {
+  r.begin_path();
+  if (!r.has_host) {
+    r.username_end = r.host_start = r.host_end = r.scheme_end + 1;
+    // Without "/." a path whose first segment is empty would read back as a host.
+    if (!r.opaque_path && r.path_start + 1 < r.href.size() && r.href[r.path_start] == '/' &&
+        r.href[r.path_start + 1] == '/') {
+      r.href.insert(r.path_start, "/.");
+      r.path_start += 2;
+      if (r.has_query()) r.query_start += 2;
+      if (r.fragment_start != UrlRecord::kUnset) r.fragment_start += 2;
+    }
+  }
+  const bool has_fragment = r.fragment_start != UrlRecord::kUnset;
+  if (!has_fragment) r.fragment_start = r.href.size();
+  const bool has_query = r.has_query();
+  if (!has_query) r.query_start = r.fragment_start;
+  if (r.href.size() >= std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(ParseError{"URL too long"});
   }
   Url url;
-  std::string& href = url.href_;
-  href.reserve(length);
-  href.append(r.scheme);
-  url.scheme_end_ = offset(href.size());
-  href.push_back(':');
-  if (r.has_host) {
-    href.append("//");
-    href.append(r.username);
-    url.username_end_ = offset(href.size());
-    if (!r.password.empty()) {
-      href.push_back(':');
-      href.append(r.password);
-    }
-    if (!r.username.empty() || !r.password.empty()) href.push_back('@');
-    url.host_start_ = offset(href.size());
-    href.append(r.host);
-    url.host_end_ = offset(href.size());
-    if (r.port) {
-      href.push_back(':');
-      href.append(std::to_string(*r.port));
-    }
-  } else {
-    url.username_end_ = url.host_start_ = url.host_end_ = offset(href.size());
-    // Without "/." a path whose first segment is empty would read back as a host.
-    if (!r.opaque_path && r.path.size() > 1 && r.path[0] == '/' && r.path[1] == '/') {
-      href.append("/.");
-    }
-  }
-  url.path_start_ = offset(href.size());
-  href.append(r.path);
-  url.query_start_ = offset(href.size());
-  if (r.has_query) {
-    href.push_back('?');
-    href.append(r.query);
-  }
-  url.fragment_start_ = offset(href.size());
-  if (r.has_fragment) {
-    href.push_back('#');
-    href.append(r.fragment);
-  }
+  url.href_ = std::move(r.href);
+  url.scheme_end_ = offset(r.scheme_end);
+  url.username_end_ = offset(r.username_end);
+  url.host_start_ = offset(r.host_start);
+  url.host_end_ = offset(r.host_end);
+  url.path_start_ = offset(r.path_start);
+  url.query_start_ = offset(r.query_start);
+  url.fragment_start_ = offset(r.fragment_start);
   url.port_ = r.port;
   url.scheme_kind_ = static_cast<std::uint8_t>(r.kind);
   url.has_host_ = r.has_host;
   url.opaque_path_ = r.opaque_path;
-  url.has_query_ = r.has_query;
-  url.has_fragment_ = r.has_fragment;
+  url.has_query_ = has_query;
+  url.has_fragment_ = has_fragment;
   return url;
 }
 

@@ -13,6 +13,9 @@
 
 namespace trellis::win32 {
 
+// The URL handler's program, named without a folder.
+inline constexpr std::string_view kUrlHandlerProgram = "rundll32";
+
 // The only creation flag of the start.
 inline constexpr std::uint32_t kBrowserLaunchFlags = kCreateNoWindow;
 

@@ -23,4 +23,22 @@ std::optional<std::string> windows_url_scheme_key(std::string_view scheme) {
   return key;
 }
 
+std::string windows_url_scheme_description(std::string_view scheme) {
+  std::string description = "URL:";
+  description += scheme;
+  description += " Protocol";
+  return description;
+}
+
+std::optional<std::string> windows_url_scheme_command(std::string_view program_path) {
+  if (program_path.empty() ||
+      program_path.find_first_of(std::string_view("\"\0", 2)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string command = "\"";
+  command += program_path;
+  command += "\" \"%1\"";
+  return command;
+}
+
 }  // namespace trellis::win32

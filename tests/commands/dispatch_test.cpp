@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +289,48 @@ TEST(OpenMain, FromTheMainPageDestroysItOpensTheBrowserAndStillAnswersNull) {
             std::vector<std::string>{"https://app.brindell.example/settings?tab=2"});
   EXPECT_TRUE(std::none_of(after.windows.begin(), after.windows.end(),
                            [](const auto& window) { return window.options.label == "main"; }));
+}
+
+TEST(OpenMain, AnswersFromAWorkerEveryTimeAfterItsLaunchWasRecorded) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  constexpr int kCalls = 200;
+  ReplyRecorder recorder;
+  std::mutex mutex;
+  std::vector<std::string> early;      // addresses whose answer came before their launch
+  std::size_t on_the_loop_thread = 0;  // answers given on the event-loop thread
+  std::jthread watcher;
+  ASSERT_EQ(
+      run_shell({},
+                [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
+                  const auto loop_thread = std::this_thread::get_id();
+                  const auto widget = desktop.window_id("widget").value();
+                  for (int i = 0; i < kCalls; ++i) {
+                    const std::string path = fmt::format("/call/{}", i);
+                    desktop.user_page_command(
+                        widget, std::nullopt, "open_main", Json{{"hash", path}},
+                        [&, loop_thread, address = "https://app.brindell.example" + path,
+                         sink = recorder.sink()](trellis::CommandReply reply) mutable {
+                          const auto launches = desktop.snapshot().browser_launches;
+                          {
+                            std::lock_guard lock(mutex);
+                            if (std::find(launches.begin(), launches.end(), address) ==
+                                launches.end()) {
+                              early.push_back(address);
+                            }
+                            if (std::this_thread::get_id() == loop_thread) ++on_the_loop_thread;
+                          }
+                          sink(std::move(reply));
+                        });
+                  }
+                  watcher = finish_after_answers(app, recorder, kCalls, [] {});
+                }),
+      0);
+  watcher.join();
+  ASSERT_EQ(recorder.answers().size(), static_cast<std::size_t>(kCalls));
+  for (const auto& answer : recorder.answers()) EXPECT_EQ(ReplyRecorder::describe(answer), "null");
+  EXPECT_EQ(early, std::vector<std::string>{});
+  EXPECT_EQ(on_the_loop_thread, 0U);
 }
 
 TEST(OpenMain, WithoutAUsableHashAnswersTheChannelsErrorAndOpensNothing) {

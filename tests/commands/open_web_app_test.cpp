@@ -126,27 +126,37 @@ TEST_F(OpenWebApp, AHashWithANulCharacterLeavesTheBrowserUnopened) {
   EXPECT_TRUE(test_app.desktop->snapshot().browser_launches.empty());
 }
 
-TEST_F(OpenWebApp, FromAWorkerTheLaunchIsPostedAndNotWaitedFor) {
-  auto test_app = build_headless_app(trellis::create_application_builder());
-  const auto app = test_app.handle();
-  // The loop does not run yet, so a worker that waited for it would never return.
+// Runs open_web_app on a worker thread and tells whether it returned in time.
+bool open_from_a_worker(const ApplicationHandle& app, std::string hash) {
   auto returned = std::make_shared<std::promise<void>>();
   auto done = returned->get_future();
-  std::thread worker([app, returned] {
-    open_web_app(app, "#today");
+  std::thread worker([app, hash = std::move(hash), returned] {
+    open_web_app(app, hash);
     returned->set_value();
   });
   if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     worker.detach();
-    FAIL() << "open_web_app waited for the event loop";
+    return false;
   }
   worker.join();
-  EXPECT_TRUE(test_app.desktop->snapshot().browser_launches.empty());
+  return true;
+}
+
+TEST_F(OpenWebApp, FromAWorkerTheLaunchIsAttemptedBeforeItReturnsWhetherOrNotTheLoopRuns) {
+  auto test_app = build_headless_app(trellis::create_application_builder());
+  const auto app = test_app.handle();
+  // The loop does not run yet, so a worker that waited for it would never return.
+  ASSERT_TRUE(open_from_a_worker(app, "#before")) << "open_web_app waited for the event loop";
+  EXPECT_EQ(test_app.desktop->snapshot().browser_launches,
+            std::vector<std::string>{std::string(kBase) + "/#before"});
 
   ASSERT_TRUE(trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); }));
   ASSERT_EQ(trellis::run_until_exit(std::move(test_app.app)), 0);
+  // Once the loop has ended, a launch is still attempted, not dropped.
+  ASSERT_TRUE(open_from_a_worker(app, "#after"));
   EXPECT_EQ(test_app.desktop->snapshot().browser_launches,
-            std::vector<std::string>{std::string(kBase) + "/#today"});
+            (std::vector<std::string>{std::string(kBase) + "/#before",
+                                      std::string(kBase) + "/#after"}));
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ TEST(ApplicationContext, Configuration) {
   EXPECT_TRUE(config.page_api_global);
   EXPECT_FALSE(context().application_icon);
   EXPECT_FALSE(context().tray_icon);
+  ASSERT_TRUE(context().default_window_icon) << "from the executable's icon resource";
+  EXPECT_EQ(context().default_window_icon->width, 32U);
+  EXPECT_EQ(context().default_window_icon->height, 32U);
   EXPECT_EQ(context().page_pattern, "brownfield");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -85,9 +86,14 @@ TEST(SingleInstance, LaterLaunchWithTheSameControlPathLeavesTheFirstsSocketAndLo
   ASSERT_TRUE(state.has_value()) << first.standard_error();
   EXPECT_TRUE(loop_is_running(*state)) << state->dump();
 
+  // The later launch wrote no start line of its own: the lines after the
+  // first instance's are those of the link it handed over.
   const auto log = lines_of(dir.path() / "state" / "com.brindell.desktop" / "logs" / "links.log");
-  ASSERT_EQ(log.size(), 1U) << testing::PrintToString(log);
+  ASSERT_FALSE(log.empty());
   EXPECT_TRUE(log[0].ends_with(" start 0.1.6")) << log[0];
+  EXPECT_EQ(std::ranges::count_if(log, [](const std::string& line) { return line.find(" start ") != std::string::npos; }),
+            1)
+      << testing::PrintToString(log);
 }
 
 TEST(SingleInstance, KilledFirstInstanceDoesNotBlockTheNext) {

@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "links/link_log.hpp"
+#include "platform/lib/unique_fd.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/process.hpp"
@@ -110,6 +113,27 @@ TEST(LinkLog, AFolderInThePlaceOfTheFileCostsOnlyTheLine) {
   brindell::append_links_log(fixture.app.handle(), "kept");
   const std::string text = read_file(fixture.file());
   EXPECT_TRUE(text.ends_with(" kept\n")) << text;
+}
+
+TEST(LinkLog, AFifoInThePlaceOfTheFileNeitherBlocksNorReceivesTheLine) {
+  LogFixture fixture;
+  std::filesystem::create_directories(fixture.logs);
+  ASSERT_EQ(::mkfifo(fixture.file().c_str(), 0600), 0);
+  // With no reader, an open that waited for one would never return.
+  brindell::append_links_log(fixture.app.handle(), "no reader");
+
+  // With a reader the open succeeds, and the writer must still refuse it.
+  const trellis::UniqueFd reader(::open(fixture.file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader.valid());
+  brindell::append_links_log(fixture.app.handle(), "a reader");
+  char byte = 0;
+  EXPECT_LE(::read(reader.get(), &byte, 1), 0) << "a line went into the FIFO";
+
+  std::filesystem::remove(fixture.file());
+  brindell::append_links_log(fixture.app.handle(), "kept");
+  const std::string text = read_file(fixture.file());
+  EXPECT_TRUE(text.ends_with(" kept\n")) << text;
+  EXPECT_EQ(text.find("reader"), std::string::npos) << text;
 }
 
 TEST(LinkLog, NoLogDirectoryIsSilent) {

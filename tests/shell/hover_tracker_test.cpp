@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/window.hpp"
+#include "platform/events/events.hpp"
 #include "platform/lib/saturate.hpp"
 #include "shell/hover_tracker.hpp"
 #include "tests/support/headless_app.hpp"
@@ -55,6 +56,8 @@ class HoverTick : public ::testing::Test {
     auto window = trellis::build_webview_window(app(), options);
     ASSERT_TRUE(window);
     widget_ = *window;
+    // The widget's page listens for the events, as the web application's page does.
+    (void)trellis::listen_on_page(app(), widget_->id(), {}, "widget-hover", 1);
   }
 
   // One monitor under the widget with the given scale factor.

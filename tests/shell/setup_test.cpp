@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "platform/core/application.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/process.hpp"
 #include "platform/core/window.hpp"
 #include "tests/shell/shell_fixture.hpp"
+#include "tests/support/link_log_checks.hpp"
 
 namespace {
 
@@ -195,13 +197,49 @@ TEST(Setup, AFailedSchemeRegistrationOrMoveIsDropped) {
     desktop.set_failing(Operation::set_window_position, true);
   };
   std::optional<trellis::headless::SimulatedWindow> widget;
+  std::vector<std::string> registrations{"not looked at"};
+  bool tray = false;
   EXPECT_EQ(run_shell(options, [&](const trellis::ApplicationHandle& app, HeadlessDesktop& desktop) {
               widget = desktop.window("widget");
+              registrations = desktop.snapshot().scheme_registrations;
+              tray = desktop.snapshot().tray.has_value();
               quit_now(app);
             }),
             0);
   ASSERT_TRUE(widget) << "setup went on to the end";
+  EXPECT_TRUE(tray);
   EXPECT_EQ(widget->outer_position, (trellis::PhysicalPosition{64, 64})) << "where the system put it";
+  EXPECT_TRUE(registrations.empty()) << "the registration failed";
+  EXPECT_EQ(brindell::testing::log_messages(home.log_file()), std::vector<std::string>{"start 0.1.6"})
+      << "a failed registration logs nothing";
+}
+
+TEST(Setup, RegistersTheSchemeAndHandsTheFirstLaunchLinkOnAfterTheStartLine) {
+  IsolatedHome home;
+  ::unsetenv("BRINDELL_URL");
+  std::vector<std::string> arguments{"/usr/bin/brindell", "BRINDELL://auth?th=QzXvJqWkYp",
+                                     "brindell://auth?th=ZmKqXwVjTb"};
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  trellis::set_launch_arguments(static_cast<int>(argv.size()), argv.data());
+  std::vector<std::string> registrations;
+  std::vector<std::string> scripts;
+  ASSERT_EQ(brindell::testing::run_shell_driven({}, [&](const trellis::ApplicationHandle&, HeadlessDesktop& desktop) {
+              EXPECT_TRUE(brindell::testing::wait_for_log(home.log_file(), [](const auto& m) { return m.size() >= 4; }));
+              registrations = desktop.snapshot().scheme_registrations;
+              scripts = desktop.window("widget")->scripts;
+            }),
+            0);
+  EXPECT_EQ(registrations, std::vector<std::string>{"brindell"});
+  // As the URL parser writes the link: the scheme in lower case.
+  EXPECT_EQ(brindell::testing::log_messages(home.log_file()),
+            (std::vector<std::string>{"start 0.1.6", "arrived len=29", "link brindell://auth\u2026 len=29 token=yes",
+                                      "widget sign-in page opened"}));
+  EXPECT_EQ(scripts, std::vector<std::string>{
+                         "location.href = \"/widget?token_hash=QzXvJqWkYp&type=magiclink\""});
+  const auto log = brindell::testing::read_file(home.log_file());
+  brindell::testing::expect_no_token_run(log, "QzXvJqWkYp");
+  brindell::testing::expect_no_token_run(log, "ZmKqXwVjTb");
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ std::map<std::string, std::string> isolated_environment(const std::filesystem::p
       {"XDG_CACHE_HOME", (root / "cache").string()},
       {"PATH", "/usr/bin:/bin"},
       {"TRELLIS_BACKEND", "headless"},
+      // The update check goes to a closed port of this machine, never further.
+      {"https_proxy", "http://127.0.0.1:9"},
   };
   for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(passed)) env[passed] = value;

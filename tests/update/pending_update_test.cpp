@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +20,7 @@ TEST(PendingUpdate, StoreReplacesAndTakeEmpties) {
   auto taken = brindell::take_pending_update();
   ASSERT_TRUE(taken);
   EXPECT_EQ(trellis::format_version(taken->update.version), "0.3.0");
-  EXPECT_EQ(taken->installer, (std::vector<std::uint8_t>{9}));
+  EXPECT_TRUE(std::ranges::equal(taken->installer.bytes(), std::vector<std::uint8_t>{9}));
   EXPECT_FALSE(brindell::take_pending_update()) << "a second take finds nothing";
 }
 

@@ -15,7 +15,9 @@ namespace brindell::testing {
 inline void store_update(std::string_view version, std::vector<std::uint8_t> installer) {
   trellis::AvailableUpdate update;
   update.version = *trellis::parse_version(version);
-  store_pending_update(std::move(update), std::move(installer));
+  trellis::ByteBuffer bytes;
+  (void)bytes.append(installer);
+  store_pending_update(std::move(update), std::move(bytes));
 }
 
 // Poisons the slot for good, as a failure while holding its lock does.

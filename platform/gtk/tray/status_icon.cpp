@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gtk/pixbuf.hpp"
+
 namespace trellis::gtk {
 
 // GtkStatusIcon is deprecated in favour of the StatusNotifierItem; it is kept
@@ -11,16 +13,8 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 StatusIcon::StatusIcon(const TrayOptions& options, IconCallbacks callbacks)
     : callbacks_(std::move(callbacks)) {
   icon_ = gtk_status_icon_new();
-  if (options.icon && !options.icon->pixels.empty()) {
-    const auto& image = *options.icon;
-    GBytes* bytes = g_bytes_new(image.pixels.data(), image.pixels.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                  static_cast<int>(image.width),
-                                                  static_cast<int>(image.height),
-                                                  static_cast<int>(image.width * 4));
-    g_bytes_unref(bytes);
-    gtk_status_icon_set_from_pixbuf(icon_, pixbuf);
-    g_object_unref(pixbuf);
+  if (options.icon) {
+    if (const auto pixbuf = pixbuf_of(*options.icon)) gtk_status_icon_set_from_pixbuf(icon_, pixbuf.get());
   }
   if (options.tooltip) gtk_status_icon_set_tooltip_text(icon_, options.tooltip->c_str());
   gtk_status_icon_set_title(icon_, options.tooltip.value_or(options.id).c_str());

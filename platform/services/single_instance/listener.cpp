@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,6 +40,8 @@ struct Listener::State {
   std::filesystem::path socket_path;
   UniqueFd socket;
   UniqueFd wake;
+  // Guards `bound` and `lock`, which release() may change from any thread.
+  std::mutex release_mutex;
   bool bound = false;
   HandoverCallback on_handover;
   std::thread thread;
@@ -49,15 +52,25 @@ struct Listener::State {
 
   ~State() {
     if (thread.joinable()) {
-      const std::uint64_t one = 1;
-      // An eventfd write of 8 bytes cannot be partial.
-      [[maybe_unused]] const ssize_t written = ::write(wake.get(), &one, sizeof one);
+      stop_serving();
       thread.join();
     }
     socket.reset();
+    release();
+  }
+
+  void stop_serving() {
+    const std::uint64_t one = 1;
+    // An eventfd write of 8 bytes cannot be partial.
+    [[maybe_unused]] const ssize_t written = ::write(wake.get(), &one, sizeof one);
+  }
+
+  void release() {
+    std::lock_guard guard(release_mutex);
     // Remove the file while the lock is still ours, so that it never removes
     // the socket of an instance that starts after us.
     if (bound) ::unlink(socket_path.c_str());
+    bound = false;
     lock.reset();
   }
 
@@ -147,7 +160,12 @@ Result<Listener> Listener::start(UniqueFd lock, const std::filesystem::path& soc
 
   try {
     State* serving = state.get();
-    state->thread = std::thread([serving] { serving->serve(); });
+    state->thread = std::thread([serving] {
+      serving->serve();
+      // Closed here, so that a released listener closes its socket without
+      // anyone waiting for this thread.
+      serving->socket.reset();
+    });
   } catch (const std::system_error& error) {
     return fail(std::string("cannot start the instance listener thread: ") + error.what());
   }
@@ -159,6 +177,12 @@ Listener::Listener(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Listener::Listener(Listener&& other) noexcept = default;
 Listener& Listener::operator=(Listener&& other) noexcept = default;
 Listener::~Listener() = default;
+
+void Listener::release() {
+  if (!state_) return;
+  state_->release();
+  state_->stop_serving();
+}
 
 const std::filesystem::path& Listener::socket_path() const {
   static const std::filesystem::path none;

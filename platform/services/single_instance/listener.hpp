@@ -36,6 +36,13 @@ class Listener {
 
   [[nodiscard]] const std::filesystem::path& socket_path() const;
 
+  // Gives the instance up before the process ends, so that a program started
+  // now becomes the first instance: removes the socket file, releases the lock
+  // and stops the serving thread, which closes the socket as it ends. It does
+  // not wait for that thread, which may be waiting for the event loop of the
+  // caller. Safe from any thread and more than once.
+  void release();
+
  private:
   explicit Listener(std::unique_ptr<State> state);
 

@@ -4,18 +4,16 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/exit_cleanup.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/main_thread.hpp"
 #include "platform/core/process.hpp"
+#include "platform/lib/utf8.hpp"
 #include "platform/services/single_instance/single_instance.hpp"
 
 namespace trellis {
 
 namespace {
-
-std::vector<std::string>& stored_launch_arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
 
 class SingleInstancePlugin final : public Plugin {
  public:
@@ -26,7 +24,10 @@ class SingleInstancePlugin final : public Plugin {
   Status start(const ApplicationHandle& app) override {
     std::error_code error;
     const auto directory = std::filesystem::current_path(error);
-    const single_instance::Handover mine{launch_arguments(), error ? std::string() : directory.string()};
+    // The directory's name is bytes like the arguments, and is repaired as
+    // they are where it enters the program.
+    const single_instance::Handover mine{launch_arguments(),
+                                         error ? std::string() : to_valid_utf8(directory.native())};
     single_instance::Options options;
     options.identifier = get_context(app).config.identifier;
     // A weak reference: the listener lives inside the application it posts to.
@@ -54,7 +55,13 @@ class SingleInstancePlugin final : public Plugin {
     auto claimed = single_instance::claim_instance(options, mine, std::move(on_handover));
     if (!claimed) return std::unexpected(claimed.error());
     if (std::holds_alternative<single_instance::HandedOver>(*claimed)) end_process(0);
-    listener_.emplace(std::move(std::get<single_instance::Listener>(*claimed)));
+    listener_ = std::make_shared<single_instance::Listener>(
+        std::move(std::get<single_instance::Listener>(*claimed)));
+    // Before the process ends (an installer's start among the roads), the
+    // instance is given up, so that a program started then is the first one.
+    add_exit_cleanup(app, [weak = std::weak_ptr<single_instance::Listener>(listener_)] {
+      if (auto listener = weak.lock()) listener->release();
+    });
     return {};
   }
 
@@ -62,7 +69,7 @@ class SingleInstancePlugin final : public Plugin {
 
  private:
   SecondInstanceCallback callback_;
-  std::optional<single_instance::Listener> listener_;
+  std::shared_ptr<single_instance::Listener> listener_;
 };
 
 }  // namespace
@@ -70,12 +77,5 @@ class SingleInstancePlugin final : public Plugin {
 std::unique_ptr<Plugin> init_single_instance(SecondInstanceCallback callback) {
   return std::make_unique<SingleInstancePlugin>(std::move(callback));
 }
-
-void set_launch_arguments(int argc, char** argv) {
-  auto& arguments = stored_launch_arguments();
-  arguments.assign(argv, argv + argc);
-}
-
-const std::vector<std::string>& launch_arguments() { return stored_launch_arguments(); }
 
 }  // namespace trellis

@@ -16,12 +16,8 @@ using SecondInstanceCallback = std::function<void(const ApplicationHandle&, std:
                                                   std::string)>;
 
 // When started in a process while another instance runs, hands this process's
-// arguments and working directory to that instance and ends this process with
-// exit code 0.
+// arguments (launch_arguments()) and working directory to that instance and
+// ends this process with exit code 0.
 [[nodiscard]] std::unique_ptr<Plugin> init_single_instance(SecondInstanceCallback callback);
-
-// The process's own arguments, as the service hands them over.
-void set_launch_arguments(int argc, char** argv);
-[[nodiscard]] const std::vector<std::string>& launch_arguments();
 
 }  // namespace trellis

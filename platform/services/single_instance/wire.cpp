@@ -1,7 +1,10 @@
 #include "platform/services/single_instance/wire.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "platform/lib/utf8.hpp"
 
 namespace trellis::single_instance {
 
@@ -9,46 +12,6 @@ namespace {
 
 constexpr std::string_view kMagic = "TRSI";
 constexpr std::uint32_t kVersion = 1;
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// The first sequence of `text` (not empty): its length and whether it is a valid,
-// non-NUL scalar value. An invalid sequence's length is its longest prefix that
-// could have begun a valid one (at least one byte), so one fault gives one U+FFFD.
-struct Sequence {
-  std::size_t length;
-  bool valid;
-};
-
-Sequence first_sequence(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead == 0) return {1, false};
-  if (lead < 0x80) return {1, true};
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong forms
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong forms
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return {1, false};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= text.size()) return {i, false};
-    const unsigned char next = byte(i);
-    if (next < low || next > high) return {i, false};
-    low = 0x80;
-    high = 0xBF;
-  }
-  return {length, true};
-}
 
 void append_u32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) {
@@ -90,38 +53,22 @@ class Reader {
 }  // namespace
 
 bool is_valid_text(std::string_view text) {
-  while (!text.empty()) {
-    const Sequence sequence = first_sequence(text);
-    if (!sequence.valid) return false;
-    text.remove_prefix(sequence.length);
-  }
-  return true;
-}
-
-std::string to_valid_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    const Sequence sequence = first_sequence(text);
-    if (sequence.valid) {
-      out.append(text.substr(0, sequence.length));
-    } else {
-      out.append(kReplacement);
-    }
-    text.remove_prefix(sequence.length);
-  }
-  return out;
+  return text.find('\0') == std::string_view::npos && is_valid_utf8(text);
 }
 
 Result<std::string> encode_handover(const Handover& handover) {
   std::string body;
   const auto append_text = [&](std::string_view text) {
-    const std::string valid = is_valid_text(text) ? std::string(text) : to_valid_text(text);
-    if (valid.size() > kMaxMessageSize) return false;
-    append_u32(body, static_cast<std::uint32_t>(valid.size()));
-    body.append(valid);
+    if (text.size() > kMaxMessageSize) return false;
+    append_u32(body, static_cast<std::uint32_t>(text.size()));
+    body.append(text);
     return body.size() <= kMaxMessageSize - kHeaderSize;
   };
+  // The texts were made valid where they entered the program; one that is not
+  // would be refused by the running instance.
+  if (!std::ranges::all_of(handover.args, is_valid_text) || !is_valid_text(handover.working_directory)) {
+    return fail("the hand-over holds a text that is not valid UTF-8");
+  }
   if (handover.args.size() > kMaxMessageSize / 4) return fail("the hand-over exceeds 1 MiB");
   append_u32(body, static_cast<std::uint32_t>(handover.args.size()));
   for (const std::string& arg : handover.args) {

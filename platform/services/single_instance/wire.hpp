@@ -21,10 +21,9 @@ inline constexpr std::size_t kHeaderSize = 12;
 inline constexpr std::size_t kMaxMessageSize = std::size_t{1} << 20;
 inline constexpr char kAcknowledgement = '\x06';
 
-// The whole message for `handover`. Texts that are not valid UTF-8, or that hold
-// NUL bytes, are sent with U+FFFD in place of each faulty sequence, so that the
-// running instance never drops a real launch for its bytes. Fails when the
-// message would exceed the size limit.
+// The whole message for `handover`. Fails when a text is not valid UTF-8 or
+// holds a NUL byte (the launch's texts are repaired where they enter the
+// program), and when the message would exceed the size limit.
 [[nodiscard]] Result<std::string> encode_handover(const Handover& handover);
 
 // The body length that a received header announces, or an error when the header
@@ -36,8 +35,5 @@ inline constexpr char kAcknowledgement = '\x06';
 
 // Whether `text` is valid UTF-8 without NUL bytes.
 [[nodiscard]] bool is_valid_text(std::string_view text);
-
-// `text` with each invalid UTF-8 sequence and each NUL byte replaced by U+FFFD.
-[[nodiscard]] std::string to_valid_text(std::string_view text);
 
 }  // namespace trellis::single_instance

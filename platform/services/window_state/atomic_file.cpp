@@ -37,6 +37,18 @@ std::unexpected<Error> system_failure(std::string_view what, const std::filesyst
   return fail(fmt::format("cannot {} {}: {}", what, path.string(), std::strerror(errno)));
 }
 
+constexpr std::string_view kUniqueSuffix = "XXXXXX";
+
+std::filesystem::path directory_of(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// A hidden name in the same directory, so that the rename stays on one file
+// system; the unique characters come last.
+std::string temporary_name_prefix(const std::filesystem::path& path) {
+  return "." + path.filename().string() + ".";
+}
+
 bool write_all(int fd, std::string_view contents) {
   while (!contents.empty()) {
     const auto written = ::write(fd, contents.data(), contents.size());
@@ -53,10 +65,8 @@ bool write_all(int fd, std::string_view contents) {
 
 Status replace_file_atomically(const std::filesystem::path& path, std::string_view contents,
                                SaveDurability durability) {
-  const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  // A unique hidden name in the same directory, so that the rename stays on
-  // one file system.
-  std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const auto dir = directory_of(path);
+  std::string pattern = (dir / (temporary_name_prefix(path) + std::string(kUniqueSuffix))).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return system_failure("create a temporary file in", dir);
   UniqueFd file(fd);
@@ -76,6 +86,21 @@ Status replace_file_atomically(const std::filesystem::path& path, std::string_vi
     if (directory.get() < 0 || ::fsync(directory.get()) != 0) return system_failure("flush", dir);
   }
   return {};
+}
+
+void remove_leftover_temporary_files(const std::filesystem::path& path) {
+  const std::string prefix = temporary_name_prefix(path);
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory_of(path), error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() != prefix.size() + kUniqueSuffix.size() || !name.starts_with(prefix)) continue;
+    // Links are not followed: only a file of that name can be a leftover.
+    std::error_code ignored;
+    if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+      std::filesystem::remove(entry->path(), ignored);
+    }
+  }
 }
 
 }  // namespace trellis

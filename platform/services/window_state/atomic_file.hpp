@@ -19,4 +19,11 @@ enum class SaveDurability { buffered, synced };
 [[nodiscard]] Status replace_file_atomically(const std::filesystem::path& path,
                                              std::string_view contents, SaveDurability durability);
 
+// Removes the regular files beside `path` that carry the name of one of its
+// temporary files (a dot, the file's name, a dot and six characters): copies
+// left by saves that were killed before their rename. Only for a caller that
+// knows no other save of `path` runs meanwhile. Files that cannot be removed
+// are left.
+void remove_leftover_temporary_files(const std::filesystem::path& path);
+
 }  // namespace trellis

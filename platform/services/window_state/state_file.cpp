@@ -1,20 +1,24 @@
 #include "platform/services/window_state/state_file.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/lib/json.hpp"
+#include "platform/lib/unique_fd.hpp"
 
 namespace trellis {
 
 namespace {
 
 // The file is a few hundred bytes a window; anything far larger is not ours.
-constexpr std::uintmax_t kMaxFileSize = 4 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 template <class T>
 bool read_integer(const Json& entry, const char* key, T& out) {
@@ -62,6 +66,12 @@ Result<WindowRecord> parse_record(const std::string& label, const Json& entry) {
   return record;
 }
 
+// The failure of the last system call on the file.
+std::unexpected<Error> cannot_read(const std::filesystem::path& path) {
+  const int error = errno;
+  return fail(fmt::format("cannot read {}: {}", path.string(), std::strerror(error)));
+}
+
 }  // namespace
 
 Result<SavedWindows> parse_state_file(std::string_view text) {
@@ -97,21 +107,32 @@ std::string format_state_file(const SavedWindows& windows) {
 }
 
 Result<SavedWindows> read_state_file(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return SavedWindows{};
-  if (error) return fail(fmt::format("cannot read {}: {}", path.string(), error.message()));
-  if (status.type() != std::filesystem::file_type::regular) {
-    return fail(fmt::format("{} is not a regular file", path.string()));
+  // Opened without blocking and only then looked at, so that a FIFO or a
+  // device at the file's place can neither hold up start-up nor change between
+  // the look and the open.
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) return SavedWindows{};
+    return cannot_read(path);
   }
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return fail(fmt::format("cannot read {}: {}", path.string(), error.message()));
-  if (size > kMaxFileSize) return fail(fmt::format("{} is too large", path.string()));
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return cannot_read(path);
+  if (!S_ISREG(info.st_mode)) return fail(fmt::format("{} is not a regular file", path.string()));
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(fmt::format("cannot open {}", path.string()));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(fmt::format("cannot read {}", path.string()));
+  std::string text;
+  char buffer[8192];
+  while (true) {
+    const auto got = ::read(file.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return cannot_read(path);
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<std::size_t>(got) > kMaxFileSize) {
+      return fail(fmt::format("{} is too large", path.string()));
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
   auto windows = parse_state_file(text);
   if (!windows) {
     return fail(fmt::format("{} is malformed: {}", path.string(), windows.error().message));

@@ -1,5 +1,6 @@
 #include "platform/services/window_state/window_state.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -97,8 +98,41 @@ Result<WindowRecord> current_record(const Window& window, StateFlags flags,
   return record;
 }
 
+// Whether a window of `size` at `position` shares at least one pixel with the
+// full bounds of one of `monitors`. Computed in 64 bits, so that no saved
+// position wraps around; an empty window counts as its corner pixel.
+bool meets_a_monitor(PhysicalPosition position, PhysicalSize size,
+                     const std::vector<Monitor>& monitors) {
+  const std::int64_t left = position.x;
+  const std::int64_t top = position.y;
+  const std::int64_t right = left + std::max<std::int64_t>(size.width, 1);
+  const std::int64_t bottom = top + std::max<std::int64_t>(size.height, 1);
+  return std::ranges::any_of(monitors, [&](const Monitor& monitor) {
+    const std::int64_t monitor_left = monitor.position.x;
+    const std::int64_t monitor_top = monitor.position.y;
+    return left < monitor_left + monitor.size.width && monitor_left < right &&
+           top < monitor_top + monitor.size.height && monitor_top < bottom;
+  });
+}
+
+// A saved position that lies on no monitor any more would put the window
+// where nobody can reach it; the restore fails instead, and the caller
+// places the window.
+Status check_position_reachable(const Window& window, const WindowRecord& record) {
+  auto size = get_window_outer_size(window);
+  if (!size) return std::unexpected(size.error());
+  auto monitors = get_available_monitors(window.app());
+  if (!monitors) return std::unexpected(monitors.error());
+  if (!meets_a_monitor(PhysicalPosition{record.x, record.y}, *size, *monitors)) {
+    return fail(fmt::format("the saved position ({}, {}) of \"{}\" lies on no monitor", record.x,
+                            record.y, window.label()));
+  }
+  return {};
+}
+
 Status apply_record(const Window& window, StateFlags flags, const WindowRecord& record) {
   if (flags.has(StateFlag::position)) {
+    if (auto reachable = check_position_reachable(window, record); !reachable) return reachable;
     if (auto moved = set_window_position(window, PhysicalPosition{record.x, record.y}); !moved) {
       return moved;
     }
@@ -130,6 +164,10 @@ class WindowStatePlugin final : public Plugin {
     auto store = std::make_shared<WindowStateStore>();
     store->settings = settings_;
     store->file = state_file_path(app, settings_);
+    // The single-instance service starts first and holds the instance lock by
+    // now, so no other instance is saving: every temporary file beside ours
+    // is left from a save that was cut short.
+    if (store->file) remove_leftover_temporary_files(*store->file);
     store->saved = store->file ? read_state_file(*store->file)
                                : Result<SavedWindows>(std::unexpected(store->file.error()));
     manage_state<WindowStateStore>(app, store);

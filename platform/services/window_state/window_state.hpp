@@ -54,7 +54,9 @@ struct WindowStateSettings {
 
 // Applies what `flags` name of the saved state of `window`: success when it
 // was applied or when nothing was saved for it; an error when the file could
-// not be read or the window refused the change.
+// not be read, when the saved position with the window's current outer size
+// meets no monitor, or when the window refused the change. A position partly
+// on a monitor is applied as saved.
 [[nodiscard]] Status restore_window_state(const Window& window, StateFlags flags);
 
 }  // namespace trellis

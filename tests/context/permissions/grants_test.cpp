@@ -135,7 +135,15 @@ TEST_F(Grants, TheCheckAdmitsOnlyGrantedOriginsWindowsAndCommands) {
       {"https://{host}/any/path?x#y", "widget", "widget_menu",
        "https://{host}, https://*.{domain}"},
       {"trellis://localhost/index.html", "widget", "plugin:event|listen", "local pages"},
-      {"http://trellis.localhost/", "main", "open_main", "local pages"},
+      {"trellis://localhost:9/", "main", "open_main", "local pages"},
+      // Look-alikes of local pages, and the other desktop's form, are remote.
+      {"trellis://LOCALHOST/", "widget", "widget_fit", "Command widget_fit not allowed by ACL"},
+      {"trellis://other/", "widget", "widget_fit", "Command widget_fit not allowed by ACL"},
+      {"http://trellis.localhost/", "main", "open_main", "Command open_main not allowed by ACL"},
+      {"https://trellis.localhost:5173/", "widget", "widget_fit",
+       "Command widget_fit not allowed by ACL"},
+      {"https://trellis.localhost.evil.test/", "widget", "widget_fit",
+       "Command widget_fit not allowed by ACL"},
       {"https://evil.example", "widget", "widget_fit", "Command widget_fit not allowed by ACL"},
       {"https://{domain}.evil.com", "widget", "open_browser",
        "Command open_browser not allowed by ACL"},
@@ -154,13 +162,12 @@ TEST_F(Grants, TheCheckAdmitsOnlyGrantedOriginsWindowsAndCommands) {
        "Command plugin:window|close not allowed by ACL"},
       {"https://{host}", "widget", "no_such_command", "Command no_such_command not allowed by ACL"},
   };
-  const trellis::acl::CustomProtocols protocols{"trellis"};
   for (const auto& c : cases) {
     const std::string url_text = expand(c.url);
     const auto url = trellis::url::parse_url(url_text);
     ASSERT_TRUE(url.has_value()) << url_text;
     const auto result =
-        trellis::acl::check_command_access(tables_, c.command, *url, c.window, "", protocols);
+        trellis::acl::check_command_access(tables_, c.command, *url, c.window, "");
     std::string outcome;
     if (!result) {
       outcome = result.error().message;

@@ -47,7 +47,9 @@ class AccessCheck : public testing::Test {
         std::vector<GrantOrigin>{local({"main"}), remote("https://example.com", {"main", "widget"}),
                                  remote("https://*.example.com", {}, {"view-*"}),
                                  remote("https://evil.example", {"main"}),
-                                 remote("http://*.localhost:*", {"main"})});
+                                 remote("http://*.localhost:*", {"main"}),
+                                 remote("trellis://localhost", {"main"}),
+                                 remote("trellis://LOCALHOST", {"main"})});
     tables_.allowed_commands.emplace("bare_command",
                                      std::vector<GrantOrigin>{remote("https://example.com", {"main"})});
     tables_.denied_commands.emplace("plugin:demo|run",
@@ -60,7 +62,7 @@ class AccessCheck : public testing::Test {
     EXPECT_TRUE(url.has_value()) << page.url;
     if (!url) return {};
     const auto result =
-        check_command_access(tables_, command, *url, page.window, page.webview, protocols_);
+        check_command_access(tables_, command, *url, page.window, page.webview);
     if (!result) return {result.error().message};
     std::vector<std::string> origins;
     for (const auto& entry : *result) origins.push_back(origin_text(entry));
@@ -68,7 +70,6 @@ class AccessCheck : public testing::Test {
   }
 
   AccessTables tables_;
-  CustomProtocols protocols_{"trellis", "assets"};
 };
 
 using Origins = std::vector<std::string>;
@@ -80,20 +81,25 @@ TEST_F(AccessCheck, KeepsTheEntriesWhoseOriginAndLabelsMatch) {
             Origins{"https://*.example.com"});
   EXPECT_EQ(check("plugin:demo|run", {"trellis://localhost/index.html", "main"}),
             Origins{"local"});
-  EXPECT_EQ(check("plugin:demo|run", {"http://assets.localhost/a.png", "main"}), Origins{"local"});
+  EXPECT_EQ(check("plugin:demo|run", {"trellis://localhost:9/a.png", "main"}), Origins{"local"});
   // Neither a window nor a webview pattern admits these labels.
   EXPECT_EQ(check("plugin:demo|run", {"https://a.example.com/", "main", "view"}),
             Origins{"Command plugin:demo|run not allowed by ACL"});
 }
 
-TEST_F(AccessCheck, RemotePatternsNeverMatchLocalPages) {
-  // Local, so the remote "http://*.localhost:*" entry does not apply; the
-  // local entry admits only "main".
+TEST_F(AccessCheck, RemotePatternsNeverMatchLocalPagesAndLookAlikesAreRemote) {
+  // "trellis://localhost" would match the page's address, but the page is local.
+  EXPECT_EQ(check("plugin:demo|run", {"trellis://localhost/", "main"}), Origins{"local"});
+  // The other desktop's form of local pages, other hosts and other letter
+  // case are remote here, and only remote entries can admit them.
+  EXPECT_EQ(check("plugin:demo|run", {"http://trellis.localhost/", "main"}),
+            Origins{"http://*.localhost:*"});
   EXPECT_EQ(check("plugin:demo|run", {"http://trellis.localhost/", "widget"}),
             Origins{"Command plugin:demo|run not allowed by ACL"});
-  // An unregistered name makes the page remote.
-  EXPECT_EQ(check("plugin:demo|run", {"http://other.localhost:8000/", "main"}),
-            Origins{"http://*.localhost:*"});
+  EXPECT_EQ(check("plugin:demo|run", {"trellis://LOCALHOST/", "main"}),
+            Origins{"trellis://LOCALHOST"});
+  EXPECT_EQ(check("plugin:demo|run", {"trellis://other/", "main"}),
+            Origins{"Command plugin:demo|run not allowed by ACL"});
 }
 
 TEST_F(AccessCheck, DeniedOriginsAreRefusedWhateverTheLabels) {
@@ -120,27 +126,42 @@ TEST_F(AccessCheck, ExemptsTheFetchCommandAndLocalAppCommandsWithoutAppManifest)
             Origins{"Command plugin:demo|walk not allowed by ACL"});
 }
 
-TEST(PageOrigin, ClassifiesLocalAndRemotePages) {
+TEST(PageOrigin, LocalIsExactlyTheFormTheDesktopServes) {
+  constexpr auto local = PageOrigin::local;
+  constexpr auto remote = PageOrigin::remote;
   const CustomProtocols protocols{"trellis"};
   struct Case {
     std::string_view url;
-    PageOrigin origin;
+    PageOrigin here;           // this desktop's form
+    PageOrigin windows_http;   // the Windows form, serving under "http"
+    PageOrigin windows_https;  // the Windows form, serving under "https"
   };
   const Case cases[] = {
-      {"trellis://localhost/index.html", PageOrigin::local},
-      {"http://trellis.localhost/", PageOrigin::local},
-      {"https://trellis.localhost/x", PageOrigin::local},
-      {"trellis://other/index.html", PageOrigin::remote},
-      {"http://localhost/", PageOrigin::remote},
-      {"http://.localhost/", PageOrigin::remote},
-      {"http://assets.localhost/", PageOrigin::remote},
-      {"ws://trellis.localhost/", PageOrigin::remote},
-      {"https://trellis.localhost.evil.example/", PageOrigin::remote},
+      {"trellis://localhost/index.html", local, remote, remote},
+      {"trellis://localhost:9/", local, remote, remote},
+      {"trellis://localhost", local, remote, remote},
+      {"trellis://LOCALHOST/", remote, remote, remote},
+      {"trellis://other/", remote, remote, remote},
+      {"trellis://localhost.evil.test/", remote, remote, remote},
+      {"trellis:localhost", remote, remote, remote},
+      {"http://trellis.localhost/", remote, local, remote},
+      {"https://trellis.localhost/x", remote, remote, local},
+      {"https://trellis.localhost:5173/", remote, remote, local},
+      {"https://TRELLIS.localhost/", remote, remote, local},
+      {"https://trellis.localhost.evil.test/", remote, remote, remote},
+      {"https://assets.localhost/", remote, remote, remote},
+      {"https://.localhost/", remote, remote, remote},
+      {"ws://trellis.localhost/", remote, remote, remote},
+      // A local development server is granted by an entry of its own.
+      {"http://localhost:5173/", remote, remote, remote},
   };
   for (const auto& c : cases) {
     const auto url = trellis::url::parse_url(c.url);
     ASSERT_TRUE(url.has_value()) << c.url;
-    EXPECT_EQ(classify_page(*url, protocols), c.origin) << c.url;
+    EXPECT_EQ(classify_page(*url), c.here) << c.url;
+    EXPECT_EQ(classify_windows_page(*url, ServedScheme::http, protocols), c.windows_http) << c.url;
+    EXPECT_EQ(classify_windows_page(*url, ServedScheme::https, protocols), c.windows_https)
+        << c.url;
   }
 }
 

@@ -4,7 +4,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/process.hpp"
 #include "platform/core/thread.hpp"
 #include "tests/support/headless_app.hpp"
 
@@ -164,6 +166,37 @@ TEST(Builder, StartsServicesInRegistrationOrderAndStopsAtAFailure) {
   ASSERT_FALSE(app);
   EXPECT_NE(app.error().message.find("\"second\""), std::string::npos);
   EXPECT_EQ(started, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExitCleanup, EachCleanUpRunsOnceHoweverOftenItIsAskedFor) {
+  auto test_app = build_headless_app(trellis::create_application_builder());
+  int first = 0;
+  int second = 0;
+  trellis::add_exit_cleanup(test_app.handle(), [&first] { ++first; });
+  trellis::add_exit_cleanup(test_app.handle(), [&second] { ++second; });
+  trellis::clean_up_before_exit(test_app.handle());
+  trellis::clean_up_before_exit(test_app.handle());
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
+// The request ends the process, so this runs in a child.
+TEST(ExitCleanupDeathTest, AnExitRequestThatCannotBeDeliveredCleansUpAndEndsTheProcess) {
+  const auto run = [] {
+    auto test_app = build_headless_app(trellis::create_application_builder());
+    const auto app = test_app.handle();
+    trellis::add_exit_cleanup(app, [] { trellis::write_to_stderr("cleaned up"); });
+    EXPECT_TRUE(trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); }));
+    (void)trellis::run_until_exit(std::move(test_app.app));
+    trellis::exit_application(app, 7);
+    trellis::write_to_stderr("exit_application returned");
+    trellis::end_process(9);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(7), "^cleaned up\n$");
 }
 
 }  // namespace

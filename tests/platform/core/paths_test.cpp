@@ -73,4 +73,17 @@ TEST(Paths, AnIdentifierThatIsNotOneFolderNameIsRefused) {
   }
 }
 
+TEST(Paths, TheCacheDirectoryFollowsXdgCacheHomeAndFallsBackToHome) {
+  EXPECT_EQ(trellis::linux_cache_dir(lookup({{"XDG_CACHE_HOME", "/k"}, {"HOME", "/h"}}), "com.brindell.desktop")
+                .value()
+                .string(),
+            "/k/com.brindell.desktop");
+  EXPECT_EQ(trellis::linux_cache_dir(lookup({{"XDG_CACHE_HOME", "k"}, {"HOME", "/h"}}), "com.brindell.desktop")
+                .value()
+                .string(),
+            "/h/.cache/com.brindell.desktop");
+  EXPECT_FALSE(trellis::linux_cache_dir(lookup({}), "com.brindell.desktop"));
+  EXPECT_FALSE(trellis::linux_cache_dir(lookup({{"HOME", "/h"}}), ".."));
+}
+
 }  // namespace

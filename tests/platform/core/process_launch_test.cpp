@@ -70,4 +70,13 @@ TEST(LaunchDetached, AMissingProgramIsAnError) {
   EXPECT_TRUE(has_no_children());
 }
 
+TEST(RunToCompletion, GivesTheExitStatusOrWhyThereIsNone) {
+  EXPECT_EQ(trellis::run_to_completion("/bin/sh", {"-c", "exit 3"}), 3);
+  EXPECT_EQ(trellis::run_to_completion("true", {}), 0);
+  EXPECT_FALSE(trellis::run_to_completion("/bin/sh", {"-c", "kill -9 $$"}).has_value());
+  EXPECT_FALSE(trellis::run_to_completion("no-such-program-anywhere", {}).has_value());
+  EXPECT_FALSE(trellis::run_to_completion("/bin/echo", {"a\0b"s}).has_value());
+  EXPECT_TRUE(has_no_children());
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The GTK desktop's small translations: accelerator keys to GDK's names,
-// request paths to asset keys, RGBA pixels to the tray protocol's pixmaps.
+// RGBA pixels to GDK's images and to the tray protocol's pixmaps.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/gtk/open_desktop.hpp"
 #include "platform/gtk/tray/dbus_menu.hpp"
 #include "platform/gtk/tray/status_notifier_item.hpp"
-#include "platform/gtk/web_context.hpp"
+#include "platform/gtk/pixbuf.hpp"
 #include "platform/lib/json.hpp"
 
 namespace {
@@ -48,18 +48,22 @@ TEST(Accelerators, CmdOrCtrlQIsShownAsCtrlQ) {
   EXPECT_EQ(dbusmenu_shortcut(*every), (std::vector<std::string>{"Control", "Alt", "Shift", "Super", "F5"}));
 }
 
-TEST(PageScheme, RequestPathsBecomeAssetKeys) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/", "/index.html"},          {"", "/index.html"},           {"/index.html", "/index.html"},
-      {"index.html", "/index.html"}, {"/a//b/", "/a/b"},           {"//app.js", "/app.js"},
+TEST(Pixbuf, IsMadeOnlyOfPixelsThatFillTheImage) {
+  const auto made = pixbuf_of(trellis::RgbaImage{std::vector<std::uint8_t>(2 * 3 * 4, 0x80), 2, 3});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(gdk_pixbuf_get_width(made.get()), 2);
+  EXPECT_EQ(gdk_pixbuf_get_height(made.get()), 3);
+  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(made.get()));
+  const trellis::RgbaImage wrong[] = {
+      {{}, 0, 0},
+      {std::vector<std::uint8_t>(2 * 3 * 4 - 1), 2, 3},
+      {std::vector<std::uint8_t>(2 * 3 * 4 + 4), 2, 3},
+      {std::vector<std::uint8_t>(16), 0x80000000u, 2},
   };
-  for (const auto& [path, key] : cases) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(asset_key(path), key);
+  for (const auto& image : wrong) {
+    SCOPED_TRACE(image.pixels.size());
+    EXPECT_FALSE(pixbuf_of(image));
   }
-  EXPECT_EQ(asset_content_type("/index.html"), "text/html");
-  EXPECT_EQ(asset_content_type("/app.js"), "text/javascript");
-  EXPECT_EQ(asset_content_type("/blob"), "application/octet-stream");
 }
 
 TEST(TrayPixmap, PixelsAreAlphaFirstInNetworkOrder) {

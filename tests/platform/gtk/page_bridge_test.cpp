@@ -50,28 +50,4 @@ TEST(BridgeReply, CarriesTheValueOrThePlainErrorValueInItsEnvelope) {
             R"({"error":"Command x not allowed by ACL"})");
 }
 
-TEST(BridgePrologue, HandsThePageItsKeyLabelAndPattern) {
-  EXPECT_EQ(bridge_prologue("00ff", "widget", "brownfield"),
-            R"(window.__TRELLIS_INIT__ = {"key":"00ff","label":"widget","pattern":"brownfield"};)");
-  EXPECT_EQ(bridge_prologue("a\"b", "w", "p"),
-            R"(window.__TRELLIS_INIT__ = {"key":"a\"b","label":"w","pattern":"p"};)");
-}
-
-TEST(EventDelivery, CallsTheBridgesEntryPointWithTheEvent) {
-  auto script = event_delivery_script("widget-hover", R"({"inside":true,"x":3,"y":-2})", std::nullopt);
-  ASSERT_TRUE(script.has_value());
-  EXPECT_EQ(*script,
-            "window.__TRELLIS_BRIDGE__ && window.__TRELLIS_BRIDGE__.deliver(null, "
-            R"({"event":"widget-hover","id":0,"payload":{"inside":true,"x":3,"y":-2}});)");
-  auto listened = event_delivery_script("e", "null", PageListener{7, 12});
-  ASSERT_TRUE(listened.has_value());
-  EXPECT_EQ(*listened, "window.__TRELLIS_BRIDGE__ && window.__TRELLIS_BRIDGE__.deliver(7, "
-                       R"({"event":"e","id":12,"payload":null});)");
-  // No text of the event leaves its string literal.
-  auto quoted = event_delivery_script("a\"); alert(1); (\"", R"("x")", std::nullopt);
-  ASSERT_TRUE(quoted.has_value());
-  EXPECT_NE(quoted->find(R"("event":"a\"); alert(1); (\"")"), std::string::npos) << *quoted;
-  EXPECT_FALSE(event_delivery_script("e", "{not json", std::nullopt).has_value());
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/context.hpp"
 #include "platform/headless/control_server.hpp"
 #include "platform/headless/headless_desktop.hpp"
 
@@ -39,6 +40,8 @@ TEST(ControlRequest, MalformedRequestsGetAnErrorAnswerAndChangeNothing) {
       {"move without label", R"({"op": "move", "x": 1, "y": 2})"},
       {"show of no window", R"({"op": "show", "label": "nowhere"})"},
       {"page command without cmd", R"({"op": "page_command", "label": "widget"})"},
+      {"fetch without url", R"({"op": "fetch", "label": "widget"})"},
+      {"fetch of no window", R"({"op": "fetch", "label": "nowhere", "url": "trellis://localhost/"})"},
   };
   HeadlessDesktop desktop;
   const auto before = desktop.snapshot();
@@ -76,6 +79,47 @@ TEST(ControlRequest, CursorAndMonitorsChangeTheDesktop) {
   auto none = trellis::parse_json(R"({"op": "monitors", "monitors": []})");
   EXPECT_EQ(answer_control_request(desktop, *none)["ok"], true);
   EXPECT_FALSE(desktop.snapshot().primary_monitor);
+}
+
+// One page, "/index.html".
+class OnePage final : public trellis::EmbeddedAssets {
+ public:
+  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+    if (key != "/index.html") return std::nullopt;
+    const std::string_view page = "<p>local</p>";
+    return std::vector<std::uint8_t>(page.begin(), page.end());
+  }
+  std::vector<std::string> keys() const override { return {"/index.html"}; }
+  std::vector<std::string> content_security_hashes(std::string_view) const override { return {}; }
+};
+
+TEST(ControlRequest, AWindowsPageSetUpIsShownAndItsLocalPagesFetched) {
+  HeadlessDesktop desktop;
+  trellis::WindowOptions options;
+  options.label = "widget";
+  options.icon = trellis::RgbaImage{std::vector<std::uint8_t>(32 * 16 * 4), 32, 16};
+  options.page.scripts = {"window.__TRELLIS_INIT__ = {};", "first();\n"};
+  options.page.assets = std::make_shared<OnePage>();
+  ASSERT_TRUE(desktop.create_window(options));
+  options.label = "bare";
+  options.icon.reset();
+  options.page = {};
+  ASSERT_TRUE(desktop.create_window(options));
+
+  const Json state = answer_control_request(desktop, Json{{"op", "state"}});
+  EXPECT_EQ(state["windows"]["widget"]["injected_scripts"],
+            Json::array({"window.__TRELLIS_INIT__ = {};", "first();\n"}));
+  EXPECT_EQ(state["windows"]["widget"]["icon"], Json::array({32, 16}));
+  EXPECT_EQ(state["windows"]["bare"]["injected_scripts"], Json::array());
+  EXPECT_EQ(state["windows"]["bare"]["icon"], nullptr);
+
+  const auto fetch = [&](const char* label, const char* url) {
+    return answer_control_request(desktop, Json{{"op", "fetch"}, {"label", label}, {"url", url}});
+  };
+  EXPECT_EQ(fetch("widget", "trellis://localhost/anything"),
+            (Json{{"ok", true}, {"mime_type", "text/html"}, {"body", "<p>local</p>"}}));
+  EXPECT_EQ(fetch("widget", "https://localhost/")["ok"], false);
+  EXPECT_EQ(fetch("bare", "trellis://localhost/")["error"], "the application serves no pages of its own");
 }
 
 }  // namespace

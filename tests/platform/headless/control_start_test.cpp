@@ -29,6 +29,7 @@ class NoSink final : public trellis::DesktopSink {
                     std::move_only_function<void(std::expected<Json, Json>)> reply) override {
     reply(std::unexpected(Json("no page here")));
   }
+  void page_navigated(trellis::WindowId, std::string_view) override {}
 };
 
 // Runs the desktop's loop on another thread while `body` runs, then stops it.

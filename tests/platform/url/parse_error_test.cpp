@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"https://1.2.3.256/", "invalid host: bad IPv4 address"},
                     FailureCase{"https://\xC2\xAD/", "invalid host: empty domain"},
                     FailureCase{"https://\xEF\xB7\x90x/", "invalid host: not a valid domain name"},
+                    // The Bidi rule holds across labels: "1a" cannot sit beside a Hebrew one.
+                    FailureCase{"https://1a.\xD7\x90/", "invalid host: not a valid domain name"},
+                    // An "xn--" label that decodes to one beginning with "xn--" again.
+                    FailureCase{"https://xn--xn---epa.\xC3\xBC/",
+                                "invalid host: not a valid domain name"},
                     FailureCase{"https:///", "missing host"},
                     FailureCase{"https://user@/", "missing host"}));
 

@@ -1,47 +1,20 @@
-// Conformance against the web-platform-tests URL data: every case must pass except the few
-// listed below, each with the reason, and a listed case must still fail.
+// Conformance against the web-platform-tests URL data: every case must pass.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/url/url.hpp"
+#include "tests/platform/url/wpt_data.hpp"
 
 namespace {
 
+using brindell::testing::load_wpt_data;
 using trellis::url::parse_url;
 using trellis::url::Url;
-
-// A case of the data, all without a base, that this parser answers differently.
-struct KnownDifference {
-  std::string input;
-  std::string reason;
-};
-
-// Cases where this parser is known to give another answer than the data expects.
-const std::vector<KnownDifference>& known_differences() {
-  // libidn2 applies the IDNA2008 code point rules on top of the UTS 46 mapping, so it rejects
-  // symbols that UTS 46 (as the standard uses it) accepts.
-  static constexpr const char* kIdna2008Symbol =
-      "U+2603 is valid in UTS 46 but disallowed by IDNA2008, which libidn2 also enforces";
-  static const std::vector<KnownDifference> list = {
-      {"ftp://%e2%98%83", kIdna2008Symbol},
-      {"https://%e2%98%83", kIdna2008Symbol},
-  };
-  return list;
-}
-
-nlohmann::json load(const char* name) {
-  const std::string path = std::string(BRINDELL_SOURCE_DIR "/tests/fixtures/wpt/") + name;
-  std::ifstream file(path);
-  EXPECT_TRUE(file.is_open()) << "cannot read " << path;
-  return nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
-}
 
 // Runs one case and returns what differs from the expectation ("" when it passes).
 std::string check_case(const nlohmann::json& c) {
@@ -77,40 +50,25 @@ std::string check_case(const nlohmann::json& c) {
   return diff;
 }
 
-TEST(WptUrlTestData, EveryCasePassesUnlessListed) {
-  const nlohmann::json cases = load("urltestdata.json");
+TEST(WptUrlTestData, EveryCasePasses) {
+  const nlohmann::json cases = load_wpt_data("urltestdata.json");
   ASSERT_TRUE(cases.is_array());
   std::size_t total = 0, passed = 0;
-  std::vector<bool> listed_seen(known_differences().size(), false);
   for (const auto& c : cases) {
     if (!c.is_object()) continue;  // comments
     ++total;
-    const std::string input = c.at("input").get<std::string>();
-    const std::string base = c.at("base").is_string() ? c.at("base").get<std::string>() : "null";
     const std::string diff = check_case(c);
-    std::size_t listed = known_differences().size();
-    for (std::size_t i = 0; i < known_differences().size() && !c.at("base").is_string(); ++i) {
-      if (known_differences()[i].input == input) listed = i;
-    }
     if (diff.empty()) ++passed;
-    if (listed != known_differences().size()) {
-      listed_seen[listed] = true;
-      EXPECT_FALSE(diff.empty()) << "listed case passes now, take it off the list: " << input;
-    } else {
-      EXPECT_TRUE(diff.empty()) << "input " << nlohmann::json(input).dump() << " base " << base
-                                << ": " << diff;
-    }
+    const std::string base = c.at("base").is_string() ? c.at("base").get<std::string>() : "null";
+    EXPECT_TRUE(diff.empty()) << "input " << nlohmann::json(c.at("input")).dump() << " base "
+                              << base << ": " << diff;
   }
-  for (std::size_t i = 0; i < listed_seen.size(); ++i) {
-    EXPECT_TRUE(listed_seen[i]) << "listed case not in the data: " << known_differences()[i].input;
-  }
-  std::cout << "WPT urltestdata: " << passed << " of " << total << " cases pass ("
-            << known_differences().size() << " listed)\n";
+  std::cout << "WPT urltestdata: " << passed << " of " << total << " cases pass (0 known)\n";
 }
 
 // The query and fragment percent-encode what is not ASCII as UTF-8 bytes.
 TEST(WptPercentEncoding, Utf8CasesEncodeInQueryAndFragment) {
-  const nlohmann::json cases = load("percent-encoding.json");
+  const nlohmann::json cases = load_wpt_data("percent-encoding.json");
   ASSERT_TRUE(cases.is_array());
   for (const auto& c : cases) {
     if (!c.is_object()) continue;

@@ -21,5 +21,16 @@ TEST(PathsTest, UrlSchemeKey) {
   }
 }
 
+TEST(PathsTest, UrlSchemeValues) {
+  EXPECT_EQ(windows_url_scheme_description("brindell"), "URL:brindell Protocol");
+  EXPECT_EQ(windows_url_scheme_command(R"(C:\Program Files\Brindell\brindell.exe)"),
+            R"("C:\Program Files\Brindell\brindell.exe" "%1")");
+  // A quote would end the path early and make the rest of it arguments.
+  for (std::string_view bad : {std::string_view(""), std::string_view(R"(C:\a" --x ")"),
+                               std::string_view("C:\\a\0b", 6)}) {
+    EXPECT_EQ(windows_url_scheme_command(bad), std::nullopt) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace trellis::win32

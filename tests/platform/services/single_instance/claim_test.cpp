@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -264,6 +265,38 @@ TEST_F(SingleInstance, EndedListenerLeavesTheInstanceFree) {
   auto later = claim_instance(options_, kLaterLaunch, never_called());
   ASSERT_TRUE(later.has_value()) << later.error().message;
   EXPECT_TRUE(std::holds_alternative<HandedOver>(*later));
+}
+
+// As before the process ends: the instance is given up at once, though a
+// hand-over's callback still waits (for a busy event loop, say), and a second
+// release or the listener's end leaves the next instance's socket alone.
+TEST_F(SingleInstance, AReleasedListenerGivesTheInstanceUpWithoutWaitingForItsCallback) {
+  std::promise<void> entered;
+  std::promise<void> go_on;
+  auto waiting = [&entered, released = go_on.get_future().share()](const Handover&) {
+    entered.set_value();
+    released.wait();
+    return true;
+  };
+  auto claimed = claim_instance(options_, Handover{{"/usr/bin/brindell"}, "/"}, waiting);
+  ASSERT_TRUE(claimed.has_value()) << claimed.error().message;
+  std::optional<Listener> listener(std::get<Listener>(std::move(*claimed)));
+  std::thread later([this] { (void)claim_instance(options_, kLaterLaunch, never_called()); });
+  ASSERT_EQ(entered.get_future().wait_for(kWait), std::future_status::ready);
+
+  listener->release();
+  EXPECT_FALSE(fs::exists(socket_path()));
+  Received received;
+  Listener next = first(received);
+  listener->release();
+  go_on.set_value();
+  later.join();
+  listener.reset();
+  EXPECT_TRUE(fs::is_socket(socket_path())) << "the next instance's socket stays";
+  auto again = claim_instance(options_, kLaterLaunch, never_called());
+  ASSERT_TRUE(again.has_value()) << again.error().message;
+  EXPECT_TRUE(std::holds_alternative<HandedOver>(*again));
+  EXPECT_EQ(received.wait_for(1), std::vector<Handover>{kLaterLaunch});
 }
 
 TEST_F(SingleInstance, UnansweredHandoverFailsAtTheDeadline) {

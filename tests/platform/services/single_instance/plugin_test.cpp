@@ -4,8 +4,10 @@
 
 #include "platform/services/single_instance/plugin.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/exit_cleanup.hpp"
+#include "platform/core/launch_arguments.hpp"
 #include "platform/core/process.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/process.hpp"
@@ -210,6 +215,22 @@ class SingleInstanceService : public testing::Test {
     return builder;
   }
 
+  // Runs a first instance that ends once `later` has handed over, and gives
+  // what reached its callback.
+  std::vector<Arrival> hand_over(LaterLaunch& later) {
+    Arrivals arrivals;
+    auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::exit)));
+    later.release();
+    int code = -1;
+    {
+      const LoopDeadline deadline(first.handle());
+      code = trellis::run_until_exit(std::move(first.app));
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(later.exit_code(), handed_over);
+    return arrivals.taken();
+  }
+
   TempDir runtime_;
   TempDir work_;
   fs::path working_directory_;
@@ -219,22 +240,25 @@ class SingleInstanceService : public testing::Test {
 
 TEST_F(SingleInstanceService, HandoverReachesTheFirstWholeOnItsMainThread) {
   LaterLaunch later(args_, working_directory_);
-  Arrivals arrivals;
-  auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::exit)));
-  later.release();
-  int code = -1;
-  {
-    const LoopDeadline deadline(first.handle());
-    code = trellis::run_until_exit(std::move(first.app));
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(later.exit_code(), handed_over);
-  const auto taken = arrivals.taken();
+  const auto taken = hand_over(later);
   ASSERT_EQ(taken.size(), 1U);
   EXPECT_TRUE(taken[0].on_main_thread);
   EXPECT_EQ(taken[0].thread, std::this_thread::get_id());
   EXPECT_EQ(taken[0].args, args_);
   EXPECT_EQ(taken[0].working_directory, working_directory_.string());
+}
+
+// Arguments and directory names are bytes: they arrive as text, each invalid
+// sequence replaced, rather than costing the launch.
+TEST_F(SingleInstanceService, BytesThatAreNotUtf8ArriveRepaired) {
+  const fs::path directory = work_.path() / "w\xFFrk";
+  fs::create_directory(directory);
+  LaterLaunch later({"/usr/bin/brindell", "brindell://auth?th=a\xFF" "b"}, fs::canonical(directory));
+  const auto taken = hand_over(later);
+  ASSERT_EQ(taken.size(), 1U);
+  EXPECT_EQ(taken[0].args, (std::vector<std::string>{"/usr/bin/brindell",
+                                                     "brindell://auth?th=a\xEF\xBF\xBD" "b"}));
+  EXPECT_TRUE(taken[0].working_directory.ends_with("/w\xEF\xBF\xBDrk")) << taken[0].working_directory;
 }
 
 TEST_F(SingleInstanceService, HandoverAsTheLoopEndsIsNotTakenForDelivered) {
@@ -299,6 +323,29 @@ TEST_F(SingleInstanceService, HandoverTheMainThreadDoesNotReachInTimeIsNotAcknow
   EXPECT_EQ(code, 0);
   EXPECT_EQ(later_code, build_failed);
   EXPECT_LE(arrivals.taken().size(), 1U) << "taken late, at most once";
+}
+
+// The clean-up before exit (a started installer's road) gives the instance up;
+// running it again, or the service's shutdown after it, touches nothing that a
+// program started meanwhile holds.
+TEST_F(SingleInstanceService, TheCleanUpBeforeExitGivesTheInstanceUpAndIsHarmlessTwice) {
+  Arrivals arrivals;
+  auto first = brindell::testing::build_headless_app(first_builder(arrivals.callback(Then::go_on)));
+  const auto app = first.handle();
+  const fs::path socket = runtime_.path() / "com.brindell.test.sock";
+  ASSERT_TRUE(fs::is_socket(socket));
+  trellis::clean_up_before_exit(app);
+  EXPECT_FALSE(fs::exists(socket));
+  const int lock = ::open((runtime_.path() / "com.brindell.test.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the lock is free";
+  // What an instance started meanwhile would put there.
+  { std::ofstream placeholder(socket); }
+  trellis::clean_up_before_exit(app);
+  EXPECT_TRUE(trellis::post_to_main_thread(app, [app] { trellis::exit_application(app, 0); }));
+  EXPECT_EQ(trellis::run_until_exit(std::move(first.app)), 0);
+  EXPECT_TRUE(fs::exists(socket));
+  ::close(lock);
 }
 
 }  // namespace

@@ -37,25 +37,12 @@ TEST(HandoverWire, RoundTripKeepsEveryText) {
   EXPECT_EQ(decode_message(*empty), Handover{});
 }
 
-TEST(HandoverWire, SenderReplacesFaultyBytes) {
-  struct Case {
-    std::string sent;
-    std::string received;
-  };
-  const Case cases[] = {
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},             // a truncated sequence is one fault
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
-  };
-  for (const Case& c : cases) {
-    const auto message = encode_handover(Handover{{c.sent}, c.sent});
-    ASSERT_TRUE(message.has_value());
-    const auto decoded = decode_message(*message);
-    ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
-    EXPECT_EQ(decoded->args, std::vector<std::string>{c.received});
-    EXPECT_EQ(decoded->working_directory, c.received);
+// Texts are repaired where they enter the program; the wire refuses what the
+// running instance would refuse.
+TEST(HandoverWire, SenderRefusesFaultyTexts) {
+  for (const std::string& faulty : {std::string("a\xFF" "b"), std::string("\xE2\x82"), std::string("a\0b", 3)}) {
+    EXPECT_FALSE(encode_handover(Handover{{faulty}, ""}).has_value()) << testing::PrintToString(faulty);
+    EXPECT_FALSE(encode_handover(Handover{{}, faulty}).has_value()) << testing::PrintToString(faulty);
   }
 }
 

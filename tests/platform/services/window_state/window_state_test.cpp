@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -201,6 +206,103 @@ TEST(WindowState, AFileThatCannotBeReadFailsTheRestoreAndIsReplacedAtTheNextSave
   }
 }
 
+TEST(WindowState, SomethingOtherThanAFileAtItsPlaceFailsTheRestoreWithoutBlocking) {
+  ConfigHome home;
+  std::filesystem::create_directories(home.dir);
+  for (const char* what : {"fifo", "directory"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(home.file);
+    if (std::string_view(what) == "fifo") {
+      // With no writer, an open that waited for one would never return.
+      ASSERT_EQ(::mkfifo(home.file.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(home.file);
+    }
+    auto app = start(position_settings());
+    const auto main = open_window(app, "main");
+    EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{64, 64}));
+    EXPECT_FALSE(trellis::restore_window_state(main, kPosition));
+  }
+}
+
+TEST(WindowState, StartingRemovesTheTemporaryFilesOfCutShortSavesAndNothingElse) {
+  ConfigHome home;
+  home.write(file_with("main", 300, 200));
+  const std::string state = home.read();
+  const auto put = [&](std::string_view name, std::string_view text) {
+    std::ofstream(home.dir / name, std::ios::binary) << text;
+  };
+  put("..window-state.json.Ab3xY9", state);
+  put("..window-state.json.000000", "{");
+  // Names of another length or form, and what is no regular file, stay.
+  put("..window-state.json.12345", "five");
+  put("..window-state.json.1234567", "seven");
+  put(".window-state.json.abcdef", "one dot");
+  put("..other.json.abcdef", "other file");
+  put("notes.txt", "notes");
+  std::filesystem::create_directory(home.dir / "..window-state.json.folder");
+  std::filesystem::create_symlink("notes.txt", home.dir / "..window-state.json.link01");
+
+  auto app = start(position_settings());
+  std::vector<std::string> left = home.files();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"..other.json.abcdef", "..window-state.json.12345",
+                                            "..window-state.json.1234567",
+                                            "..window-state.json.folder",
+                                            "..window-state.json.link01", ".window-state.json",
+                                            ".window-state.json.abcdef", "notes.txt"}));
+  EXPECT_EQ(home.read(), state);
+  EXPECT_EQ(home.read("notes.txt"), "notes");
+  const auto main = open_window(app, "main");
+  EXPECT_EQ(position_of(app, "main"), (PhysicalPosition{300, 200}));
+}
+
+trellis::Monitor monitor_at(std::int32_t x, std::int32_t y, std::uint32_t width,
+                            std::uint32_t height) {
+  return trellis::Monitor{"m", {x, y}, {width, height}, {x, y}, {width, height}, 1.0};
+}
+
+TEST(WindowState, APositionOnNoMonitorFailsTheRestoreAndOnePartlyOnOneHolds) {
+  // The window is 800 x 600; the second monitor stands to the right of the first.
+  const std::vector<trellis::Monitor> one{monitor_at(0, 0, 1920, 1080)};
+  const std::vector<trellis::Monitor> two{monitor_at(0, 0, 1920, 1080),
+                                          monitor_at(1920, -200, 2560, 1440)};
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* what;
+    std::int32_t x;
+    std::int32_t y;
+    const std::vector<trellis::Monitor>& monitors;
+    bool restored;
+  } cases[] = {
+      {"on the monitor", 100, 200, one, true},
+      {"partly off to the left", -799, 500, one, true},
+      {"partly off the bottom right", 1919, 1079, one, true},
+      {"just off to the left", -800, 0, one, false},
+      {"just off the bottom", 0, 1080, one, false},
+      {"at the extremes", kMin, kMax, one, false},
+      {"at the far corner", kMax, kMax, one, false},
+      {"on the second monitor", 2500, -150, two, true},
+      {"across both monitors", 1500, 100, two, true},
+      {"above the first, beside the second", 1200, -700, two, true},
+      {"above the first only", 100, -700, two, false},
+      {"on the second monitor, now gone", 2500, 300, one, false},
+  };
+  ConfigHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.write(file_with("widget", c.x, c.y));
+    auto app = start(position_settings());
+    app.desktop->set_monitors(c.monitors, 0);
+    const auto widget = open_window(app, "widget");
+    EXPECT_EQ(trellis::restore_window_state(widget, kPosition).has_value(), c.restored);
+    const PhysicalPosition expected =
+        c.restored ? PhysicalPosition{c.x, c.y} : PhysicalPosition{64, 64};
+    EXPECT_EQ(position_of(app, "widget"), expected);
+  }
+}
+
 TEST(WindowState, NothingSavedIsASuccessThatMovesNothing) {
   ConfigHome home;
   auto app = start(position_settings());
@@ -237,13 +339,20 @@ TEST(WindowState, ExcludedWindowsAreNeitherSavedNorRestored) {
   EXPECT_FALSE(saved.contains("private"));
 }
 
-TEST(WindowState, AFailedMoveFailsTheRestore) {
+TEST(WindowState, AFailedMoveOrGeometryQueryFailsTheRestore) {
   ConfigHome home;
   home.write(file_with("widget", 5, 5));
   auto app = start(position_settings());
   const auto widget = open_window(app, "widget");
-  app.desktop->set_failing(Operation::set_window_position, true);
-  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition));
+  for (const auto operation : {Operation::set_window_position, Operation::window_outer_size,
+                               Operation::available_monitors}) {
+    app.desktop->set_failing(operation, true);
+    EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << static_cast<int>(operation);
+    app.desktop->set_failing(operation, false);
+  }
+  app.desktop->set_monitors({}, std::nullopt);
+  EXPECT_FALSE(trellis::restore_window_state(widget, kPosition)) << "no monitor at all";
+  EXPECT_EQ(position_of(app, "widget"), (PhysicalPosition{64, 64}));
 }
 
 TEST(WindowState, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -256,6 +365,49 @@ TEST(WindowState, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(trellis::persist_window_state(app.handle(), kPosition));
   EXPECT_TRUE(std::filesystem::is_directory(home.file));
   EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+}
+
+// Holds the size of files this process writes to `bytes` while it lives; a
+// write past the limit then fails instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &before_), 0);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*previous_handler_)(int) = SIG_DFL;
+};
+
+TEST(WindowState, ASaveThatFailsPartwayLeavesTheOldFileByteForByte) {
+  ConfigHome home;
+  // Laid out as the service never writes it, so that any rewrite shows.
+  const std::string old = file_with("main", 1, 2) + "\n\n";
+  home.write(old);
+  auto app = start(position_settings());
+  const auto main = open_window(app, "main");
+  ASSERT_TRUE(trellis::set_window_position(main, PhysicalPosition{40, 50}));
+  {
+    const FileSizeLimit limit(16);
+    EXPECT_FALSE(
+        trellis::persist_window_state(app.handle(), kPosition, trellis::SaveDurability::synced));
+  }
+  EXPECT_EQ(home.read(), old);
+  EXPECT_EQ(home.files(), std::vector<std::string>{".window-state.json"});
+  // The next save, with room to write, goes through.
+  ASSERT_TRUE(trellis::persist_window_state(app.handle(), kPosition));
+  EXPECT_EQ(home.json().at("main").at("x"), 40);
 }
 
 TEST(WindowState, OtherFlagsAndMappedLabels) {

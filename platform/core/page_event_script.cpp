@@ -1,0 +1,15 @@
+#include <fmt/format.h>
+
+#include "platform/core/desktop.hpp"
+
+namespace trellis {
+
+std::string page_event_script(const PageEventDelivery& delivery) {
+  // The payload is already compact JSON and goes in as it is; JSON is a
+  // subset of the script language, line separators included.
+  return fmt::format("window.__TRELLIS_BRIDGE__.deliver({}, {{\"event\":{},\"id\":{},\"payload\":{}}})",
+                     delivery.handler, json_quote(delivery.event), delivery.listener,
+                     delivery.payload.empty() ? "null" : delivery.payload);
+}
+
+}  // namespace trellis
