@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "tests/gtk/x_session.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/link_log_checks.hpp"
 
 namespace {
 
@@ -106,19 +108,35 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
   XSession session(TrayHost::none);
   auto program = session.start_program();
 
-  // The page loads with its invoke key, handed over by the prologue.
+  // The page has the page API before its own scripts run; the API took the
+  // invoke key that the prologue handed it, so the page never sees the key.
   const auto script = session.wait_for_report(
       [](const Json& r) { return r.value("kind", "") == "script"; });
   ASSERT_TRUE(script) << program->standard_error();
-  EXPECT_EQ((*script)["bridge"], true);
+  EXPECT_EQ((*script)["api"], true);
+  EXPECT_EQ((*script)["key"], false);
   EXPECT_EQ((*script)["href"], session.web_url() + "/widget");
-  ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }));
-  // Its subframes never see the key.
+  const auto listening = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "listening"; });
+  ASSERT_TRUE(listening);
+  EXPECT_FALSE(listening->contains("error")) << listening->dump();
+  // Its subframes see neither the key nor the page API.
   const auto frame = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "frame"; });
   ASSERT_TRUE(frame);
   EXPECT_EQ((*frame)["key"], false);
+  EXPECT_EQ((*frame)["api"], false);
   // WebKit keeps its files under the application's own directories.
   EXPECT_TRUE(std::filesystem::is_directory(session.dir() / "cache" / "com.brindell.desktop"));
+  // The program is the user's handler of sign-in links: its desktop entry,
+  // made the default for the scheme.
+  EXPECT_TRUE(eventually([&] {
+    return brindell::testing::read_file(session.dir() / "config" / "mimeapps.list")
+               .find("x-scheme-handler/brindell=com.brindell.desktop.desktop") != std::string::npos;
+  }));
+  const auto entry = brindell::testing::read_file(session.dir() / "data" / "applications" /
+                                                  "com.brindell.desktop.desktop");
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/brindell;"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"" + brindell::testing::brindell_binary().string() + "\" %u"), std::string::npos)
+      << entry;
 
   // The widget window, as the window manager sees it. No tray host runs:
   // the tray is no failure then.
@@ -229,7 +247,7 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
 TEST(GtkDesktop, AtScaleTwoSizesArePhysicalTheHoverIsLogicalAndACloseQuits) {
   XSession session(TrayHost::none);
   auto program = session.start_program({{"GDK_SCALE", "2"}});
-  ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "load"; }))
+  ASSERT_TRUE(session.wait_for_report([](const Json& r) { return r.value("kind", "") == "listening"; }))
       << program->standard_error();
   const auto widget = find_window(session, "Brindell");
   ASSERT_TRUE(widget);
@@ -307,20 +325,51 @@ TEST(GtkDesktop, TheTrayOnTheSessionBusAndALaterLaunch) {
   EXPECT_EQ(popup_info->y, 150);
   (void)session.run("/usr/bin/xdotool", {"key", "Escape"});
 
-  // A later launch hands over without opening a display of its own.
-  auto later_env = session.program_environment();
-  later_env.erase("DISPLAY");
-  brindell::testing::ChildProcess later(brindell::testing::brindell_binary(), {}, later_env, session.dir());
-  EXPECT_EQ(later.wait(20s), 0) << later.standard_error();
-  EXPECT_TRUE(program->running());
-
   // The page hides the widget.
   const auto widget = find_window(session, "Brindell");
   ASSERT_TRUE(widget);
+  const auto shown_at = window_info(session, *widget);
+  ASSERT_TRUE(shown_at);
   const int hide = session.queue_command({{"cmd", "hide_widget"}, {"args", Json::object()}});
   const auto hidden = session.answer(hide);
   EXPECT_TRUE(hidden && hidden->contains("ok")) << answer_text(hidden);
   EXPECT_TRUE(eventually([&] { return !window_info(session, *widget).value_or(WindowInfo{}).viewable; }));
+
+  // A later launch with a sign-in link hands it over without opening a
+  // display of its own: the widget shows the web application's sign-in page.
+  constexpr std::string_view kToken = "QzXv-JqWk_YpHfGt";
+  auto later_env = session.program_environment();
+  later_env.erase("DISPLAY");
+  brindell::testing::ChildProcess later(brindell::testing::brindell_binary(),
+                                        {"brindell://auth?th=" + std::string(kToken)}, later_env, session.dir());
+  EXPECT_EQ(later.wait(20s), 0) << later.standard_error();
+  EXPECT_TRUE(program->running());
+  const std::string sign_in = fmt::format("/widget?token_hash={}&type=magiclink", kToken);
+  EXPECT_TRUE(eventually([&] {
+    const auto requests = session.requests();
+    return std::find(requests.begin(), requests.end(), "GET " + sign_in) != requests.end();
+  })) << testing::PrintToString(session.requests());
+  EXPECT_TRUE(eventually([&] { return window_info(session, *widget).value_or(WindowInfo{}).viewable; }));
+  const auto log = brindell::testing::read_file(session.dir() / "state" / "com.brindell.desktop" / "logs" /
+                                                "links.log");
+  EXPECT_NE(log.find("widget sign-in page opened"), std::string::npos) << log;
+  brindell::testing::expect_no_token_run(log, kToken);
+
+  // The new document listens again, and its listener alone hears the pointer:
+  // the old document's listener went with the old document.
+  const auto signed_in = [&](const Json& r, const char* kind) {
+    return r.value("kind", "") == kind && r.value("href", "") == session.web_url() + sign_in;
+  };
+  ASSERT_TRUE(session.wait_for_report([&](const Json& r) { return signed_in(r, "listening"); }));
+  (void)session.run("/usr/bin/xdotool",
+                    {"mousemove", std::to_string(shown_at->x + 50), std::to_string(shown_at->y + 40)});
+  EXPECT_TRUE(session.wait_for_report([&](const Json& r) { return signed_in(r, "event") && is_hover(r, true, 50, 40); }));
+  (void)session.run("/usr/bin/xdotool",
+                    {"mousemove", std::to_string(shown_at->x - 30), std::to_string(shown_at->y + 40)});
+  const auto left = session.wait_for_report(
+      [&](const Json& r) { return signed_in(r, "event") && is_hover(r, false, -30, 40); });
+  ASSERT_TRUE(left);
+  EXPECT_EQ((*left)["n"], 2) << "each event is heard once";
 
   // The menu's "Quit" reaches the menu handler, and the program ends with 0.
   ASSERT_TRUE(tray_call(session, {"click", item, "Quit Brindell"}));

@@ -24,31 +24,28 @@ html, body { margin: 0; background: transparent; }
 <iframe src="/frame" style="border:0;width:1px;height:1px;opacity:0"></iframe>
 <script>
 (function () {
+  // Every report names its document, which a navigation replaces.
   const report = (record) =>
-    fetch('/report', { method: 'POST', body: JSON.stringify(record) }).catch(() => {});
-  const init = window.__TRELLIS_INIT__ || {};
-  const bridge = window.webkit && window.webkit.messageHandlers &&
-      window.webkit.messageHandlers.trellis;
-  let callback = 0;
+    fetch('/report', { method: 'POST', body: JSON.stringify(Object.assign({ href: location.href }, record)) })
+      .catch(() => {});
   const api = window.__TRELLIS__;
-  const bundled = api && api.core && typeof api.core.invoke === 'function' ? api.core.invoke : null;
-  // The page API bundle's invoke when the page has it, else the bare bridge;
-  // a call with a key of its own always takes the bare bridge.
+  // Whether the page API arrived, and whether the invoke key stayed with it.
+  report({ kind: 'script', api: !!api, key: window.__TRELLIS_INIT__ !== undefined });
+  if (!api) return;
+  const bridge = window.webkit.messageHandlers.trellis;
+  // A call with a key of its own goes round the page API, which keeps the
+  // run's key to itself.
   function invoke(cmd, args, key) {
-    if (key === undefined && bundled) return bundled(cmd, args);
-    return bridge.postMessage({ cmd, callback: ++callback, payload: args,
-                                key: key === undefined ? init.key : key })
+    if (key === undefined) return api.core.invoke(cmd, args);
+    return bridge.postMessage({ cmd, callback: 0, payload: args, key })
       .then((envelope) => ('ok' in envelope) ? envelope.ok : Promise.reject(envelope.error));
   }
-  if (api && api.event && typeof api.event.listen === 'function') {
-    api.event.listen('widget-hover', (event) => report({ kind: 'event', event })).then(
-      () => report({ kind: 'listening' }),
-      (error) => report({ kind: 'listening', error: String(error) }));
-  } else if (!window.__TRELLIS_BRIDGE__) {
-    window.__TRELLIS_BRIDGE__ = {
-      deliver(handler, event) { report({ kind: 'event', handler, event }); },
-    };
-  }
+  // The events this document hears, counted, so that a test can tell one
+  // delivery from two.
+  let heard = 0;
+  api.event.listen('widget-hover', (event) => report({ kind: 'event', event, n: ++heard })).then(
+    () => report({ kind: 'listening' }),
+    (error) => report({ kind: 'listening', error: String(error) }));
   document.getElementById('paint').addEventListener('mousedown', () => {
     invoke('plugin:window|start_dragging', {}).then(
       (value) => report({ kind: 'drag', ok: value }),
@@ -72,19 +69,17 @@ html, body { margin: 0; background: transparent; }
       }
     }
   }
-  // Whether the page can reach native code: with the key the prologue handed
-  // it, or through the bundle, which keeps the key to itself.
-  report({ kind: 'script', href: location.href, bridge: typeof init.key === 'string' || !!bundled });
-  window.addEventListener('load', () => report({ kind: 'load', href: location.href }));
+  window.addEventListener('load', () => report({ kind: 'load' }));
   poll();
 })();
 </script></body></html>
 """
 
-# A subframe of the widget page: it tells whether it saw the invoke key.
+# A subframe of the widget page: it tells whether it saw the invoke key or
+# the page API, which only the top frame receives.
 FRAME = """<!doctype html><script>
 fetch('/report', { method: 'POST', body: JSON.stringify({ kind: 'frame',
-  key: window.__TRELLIS_INIT__ !== undefined }) });
+  key: window.__TRELLIS_INIT__ !== undefined, api: window.__TRELLIS__ !== undefined }) });
 </script>"""
 
 directory = sys.argv[1]
