@@ -6,7 +6,8 @@
 # - the median resident memory of all the processes (UI, web, network and the
 #   sandbox's helpers) once the page has loaded, as RSS and as PSS;
 # - the program's idle cost with the widget shown and the pointer away: CPU
-#   time of all its processes over 60 seconds, as a share of one core.
+#   time of all its processes over 60 seconds, as a share of one core, from
+#   the scheduler's accounting of each thread.
 # Usage: bench/gtk_desktop.sh [build directory] [runs] [idle seconds]
 set -euo pipefail
 build="${1:-build}"
@@ -44,7 +45,7 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 threading.Thread(target=server.serve_forever, daemon=True).start()
 url = "http://127.0.0.1:%d" % server.server_address[1]
 
-root = tempfile.mkdtemp(prefix="bdg.", dir="/tmp")
+root = tempfile.mkdtemp(prefix="bdg.")
 services = []
 
 def service(args, **kw):
@@ -99,16 +100,25 @@ def memory(pids):
             pass
     return rss / 1024, pss / 1024
 
-def cpu_ticks(pids):
-    total = 0
+def cpu_ns(pids):
+    """Nanoseconds on a CPU, by thread, from the scheduler's own accounting
+    (finer than the clock ticks of /proc/PID/stat)."""
+    used = {}
     for pid in pids:
         try:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
+            for tid in os.listdir("/proc/%d/task" % pid):
+                with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                    used[(pid, int(tid))] = int(f.read().split()[0])
         except OSError:
             pass
-    return total
+    return used
+
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
 
 def environment(run):
     home = os.path.join(root, "run%d" % run)
@@ -170,27 +180,25 @@ try:
         subprocess.run(["xdotool", "mousemove", "5", "5"], env=base, check=False)
         time.sleep(3)
         pids = tree(process.pid)
-        before = {pid: cpu_ticks([pid]) for pid in pids}
+        before = cpu_ns(pids)
         time.sleep(idle)
-        after = {pid: cpu_ticks([pid]) for pid in pids}
-        names = {}
-        for pid in pids:
-            try:
-                with open("/proc/%d/comm" % pid) as f:
-                    name = f.read().strip()
-            except OSError:
-                continue
-            names[name] = names.get(name, 0) + after[pid] - before[pid]
+        after = cpu_ns(pids)
+        names = {pid: process_name(pid) for pid in pids}
         end(process)
-        used = sum(names.values()) / os.sysconf("SC_CLK_TCK")
-        share = ", ".join("%s %d" % item for item in sorted(names.items()) if item[1])
+        # A thread that ended within the window is left out: its last
+        # stretch is lost with it.
+        by_process = {}
+        for (pid, tid), ns in after.items():
+            by_process[names[pid]] = by_process.get(names[pid], 0) + ns - before.get((pid, tid), 0)
+        used = sum(by_process.values()) / 1e9
+        share = ", ".join("%s %.1f ms" % (name, ns / 1e6) for name, ns in sorted(by_process.items()) if ns)
         return used / idle * 100, share
 
     for label, args, run in (("program", [program], 3 * runs),
                              ("sandboxed minimal", [minimal, url + "/widget", "--sandbox"], 3 * runs + 1)):
         share, ticks = idle_cost(args, run)
-        print("idle, widget shown, pointer away, %s: %.3f%% of one core over %d s (ticks: %s)"
-              % (label, share, idle, ticks or "none"))
+        print("idle, widget shown, pointer away, %s: %.3f%% of one core over %d s (%s)"
+              % (label, share, idle, ticks or "no CPU time"))
     print("goal: the program at most 0.2% of one core")
 finally:
     for process in reversed(services):
