@@ -1,5 +1,7 @@
 #include "platform/gtk/page_bridge.hpp"
 
+#include "platform/url/url.hpp"
+
 namespace trellis::gtk {
 
 Result<BridgeMessage> read_bridge_message(const Json& message, std::optional<RawBody> raw_payload) {
@@ -39,6 +41,13 @@ std::string reply_envelope(const CommandReply& reply) {
     envelope["error"] = reply.error();
   }
   return to_compact_json(envelope);
+}
+
+bool same_scheme_and_host(std::string_view a, std::string_view b) {
+  const auto first = url::parse_url(a);
+  const auto second = url::parse_url(b);
+  return first && second && first->scheme() == second->scheme() && first->has_host() &&
+         second->has_host() && first->host() == second->host();
 }
 
 }  // namespace trellis::gtk

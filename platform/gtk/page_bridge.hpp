@@ -40,4 +40,9 @@ struct BridgeMessage {
 // value rather than as the Error object a failed reply would make.
 [[nodiscard]] std::string reply_envelope(const CommandReply& reply);
 
+// Whether two page addresses have the same scheme and the same host and
+// port, as a document's own history entries have; never for an address that
+// does not parse.
+[[nodiscard]] bool same_scheme_and_host(std::string_view a, std::string_view b);
+
 }  // namespace trellis::gtk

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/gtk/page_bridge.hpp"
 #include "platform/gtk/pixbuf.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/lib/saturate.hpp"
@@ -30,6 +31,11 @@ PhysicalSize physical_size(int width, int height, int scale) {
 }
 
 WebWindow* self_of(gpointer data) { return static_cast<WebWindow*>(data); }
+
+std::string view_uri(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri != nullptr ? uri : "";
+}
 
 }  // namespace
 
@@ -163,8 +169,7 @@ void WebWindow::measure(bool report) {
     now.outer_position = now.inner_position = physical_position(x, y, scale);
     now.outer_size = now.inner_size = physical_size(width, height, scale);
   }
-  const char* uri = webkit_web_view_get_uri(view_);
-  now.url = uri != nullptr ? uri : "";
+  now.url = document_url_;
   cache.put_window(id_, now);
   if (!report || !previous) return;
   if (now.outer_position != previous->outer_position) {
@@ -317,15 +322,28 @@ gboolean WebWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer 
   return FALSE;
 }
 
-void WebWindow::on_uri(GObject*, GParamSpec*, gpointer self) { self_of(self)->measure(false); }
+void WebWindow::on_uri(GObject*, GParamSpec*, gpointer self) {
+  // The view's address changes as soon as a load begins, while the old
+  // document still runs and may still send commands: only a change that
+  // keeps its scheme and host (the document's own history entries) is taken
+  // now, any other once the new document is committed.
+  auto* window = self_of(self);
+  const std::string uri = view_uri(window->view_);
+  if (!same_scheme_and_host(uri, window->document_url_)) return;
+  window->document_url_ = uri;
+  window->measure(false);
+}
 
 void WebWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  // Once committed, the old document and whatever it set up are gone.
-  if (event != WEBKIT_LOAD_COMMITTED) return;
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+  // Committed: the page shows the new document. Finished: its address as
+  // the document's history left it, or the old one again after a load that
+  // never committed.
   auto* window = self_of(self);
+  window->document_url_ = view_uri(view);
   window->measure(false);
-  const char* uri = webkit_web_view_get_uri(view);
-  window->host_.page_navigated(window->id_, uri != nullptr ? uri : "");
+  // The old document and whatever it set up are gone.
+  if (event == WEBKIT_LOAD_COMMITTED) window->host_.page_navigated(window->id_, window->document_url_);
 }
 
 gboolean WebWindow::on_draw(GtkWidget*, cairo_t* cr, gpointer) {

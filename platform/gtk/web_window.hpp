@@ -96,6 +96,9 @@ class WebWindow {
   bool resizable_ = true;
   bool transparent_ = false;
   bool destroyed_ = false;
+  // The address of the document the page shows, from which its commands'
+  // origin is taken; empty until the first one is committed.
+  std::string document_url_;
   std::optional<Press> last_press_;
 };
 

@@ -1,6 +1,7 @@
 // The GTK desktop inside the test's own process, on a private X server: a
 // window's local pages come through the toolkit's schemes from its page
-// set-up, its page has the page API, and the window carries its icon. In
+// set-up, its page has the page API, its address is the document's it shows,
+// and the window carries its icon. In
 // process, so that LeakSanitizer checks the desktop's own code; its
 // suppressions name only the libraries' leaks.
 
@@ -40,6 +41,7 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
 
 // How the last load of a web view ended.
 struct LoadOutcome {
+  bool started = false;
   bool finished = false;
   bool failed = false;
 };
@@ -96,7 +98,7 @@ GtkWindow* toplevel_titled(const std::string& title) {
   return found;
 }
 
-TEST(GtkLocalPages, AreServedFromTheWindowsPageSetupWithThePageApiAndTheWindowHasItsIcon) {
+TEST(GtkLocalPages, AreServedFromThePageSetupWithThePageApiTheShownDocumentsAddressAndTheIcon) {
   brindell::testing::XSession session(brindell::testing::TrayHost::none);
   // No thread runs yet: the environment can still be set.
   for (const auto& [name, value] : session.program_environment()) ::setenv(name.c_str(), value.c_str(), 1);
@@ -110,7 +112,7 @@ TEST(GtkLocalPages, AreServedFromTheWindowsPageSetupWithThePageApiAndTheWindowHa
   ASSERT_TRUE(context.default_window_icon);
 
   auto builder = trellis::create_application_builder();
-  builder.set_setup([](const trellis::ApplicationHandle& app) -> trellis::Status {
+  builder.set_setup([web_url = session.web_url()](const trellis::ApplicationHandle& app) -> trellis::Status {
     trellis::WindowOptions options;
     options.label = "local";
     options.title = "local pages";
@@ -139,6 +141,28 @@ TEST(GtkLocalPages, AreServedFromTheWindowsPageSetupWithThePageApiAndTheWindowHa
         EXPECT_EQ(evaluate(view, "typeof window.__TRELLIS__.core.invoke"), "function");
         EXPECT_EQ(evaluate(view, "String(window.__TRELLIS_INIT__)"), "undefined");
       }
+      // A load that has begun and not committed leaves the page's address,
+      // from which its commands' origin is taken, at the document it shows.
+      const std::string shown_url = "trellis://localhost/no/such/page";
+      EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
+      const std::string held = web_url + "/hold";
+      LoadOutcome outcome;
+      const auto changed = g_signal_connect(
+          view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+            auto* seen = static_cast<LoadOutcome*>(data);
+            seen->started = seen->started || event == WEBKIT_LOAD_STARTED;
+            seen->finished = seen->finished || event == WEBKIT_LOAD_FINISHED;
+          }),
+          &outcome);
+      webkit_web_view_load_uri(view, held.c_str());
+      EXPECT_TRUE(pump_until([&] { return outcome.started; }));
+      EXPECT_EQ(webkit_web_view_get_uri(view), held);
+      EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
+      webkit_web_view_stop_loading(view);
+      EXPECT_TRUE(pump_until([&] { return outcome.finished; }));
+      g_signal_handler_disconnect(view, changed);
+      EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
+
       // No file lies in the asset scope, and no other host is the toolkit's.
       for (const char* uri : {"asset://localhost/%2Fetc%2Fhostname", "trellis://elsewhere/"}) {
         SCOPED_TRACE(uri);

@@ -8,10 +8,12 @@
 # DIRECTORY/requests; what the page reports (POST /report) goes to
 # DIRECTORY/reports, one JSON object a line. The test queues commands for the
 # page with POST /queue; the page takes them from GET /next, a long poll.
+# GET /hold answers only after 20 seconds.
 import json
 import os
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PAGE = """<!doctype html>
@@ -119,6 +121,10 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(204)
             else:
                 self.answer(200, json.dumps(step).encode(), "application/json")
+        elif self.path == "/hold":
+            # A page that keeps its visitor waiting, for a while at most.
+            time.sleep(20)
+            self.answer(204)
         elif self.path == "/frame":
             self.answer(200, FRAME.encode(), "text/html; charset=utf-8")
         elif self.path.startswith("/widget"):

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/gtk/page_bridge.hpp"
 
 namespace {
@@ -48,6 +50,23 @@ TEST(BridgeReply, CarriesTheValueOrThePlainErrorValueInItsEnvelope) {
   EXPECT_EQ(reply_envelope(Json::parse(R"({"a":[1,2]})")), R"({"ok":{"a":[1,2]}})");
   EXPECT_EQ(reply_envelope(std::unexpected(Json("Command x not allowed by ACL"))),
             R"({"error":"Command x not allowed by ACL"})");
+}
+
+TEST(PageAddress, KeepsItsSchemeAndHostOnlyWithinTheDocumentsOwnHistory) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"http://127.0.0.1:8000/widget", "http://127.0.0.1:8000/widget?a#b", true},
+      {"trellis://localhost/", "trellis://localhost/settings", true},
+      {"http://127.0.0.1:8000/widget", "http://127.0.0.1:8001/widget", false},
+      {"http://127.0.0.1/widget", "https://127.0.0.1/widget", false},
+      {"http://evil.example/", "trellis://localhost/", false},
+      {"trellis://localhost/", "trellis://LOCALHOST/", false},
+      {"about:blank", "about:blank#x", false},
+      {"", "http://127.0.0.1/", false},
+  };
+  for (const auto& [a, b, same] : cases) {
+    SCOPED_TRACE(std::string(a) + " " + b);
+    EXPECT_EQ(same_scheme_and_host(a, b), same);
+  }
 }
 
 }  // namespace
