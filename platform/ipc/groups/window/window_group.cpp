@@ -12,7 +12,7 @@ namespace {
 void start_dragging_operation(CommandInvocation invocation) {
   auto window = get_command_window(invocation);
   if (!window) {
-    respond_to_command(*invocation.reply, std::unexpected(reject_command(window.error().message)));
+    resolve_command(*invocation.reply, reject_command(window.error().message));
     return;
   }
   auto dragged = desktop_of(window->app()).start_dragging(window->id());
