@@ -39,31 +39,48 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
   return done();
 }
 
-// How the last load of a web view ended.
-struct LoadOutcome {
+// What a web view's loads did while it was watched.
+class LoadWatch {
+ public:
+  explicit LoadWatch(WebKitWebView* view) : view_(view) {
+    changed_ = g_signal_connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+          auto* watch = static_cast<LoadWatch*>(data);
+          watch->started = watch->started || event == WEBKIT_LOAD_STARTED;
+          watch->finished = watch->finished || event == WEBKIT_LOAD_FINISHED;
+        }),
+        this);
+    // Handled, so that WebKit shows no error page of its own.
+    failed_ = g_signal_connect(
+        view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
+          static_cast<LoadWatch*>(data)->failed = true;
+          return TRUE;
+        }),
+        this);
+  }
+  ~LoadWatch() {
+    g_signal_handler_disconnect(view_, changed_);
+    g_signal_handler_disconnect(view_, failed_);
+  }
+  LoadWatch(const LoadWatch&) = delete;
+  LoadWatch& operator=(const LoadWatch&) = delete;
+
   bool started = false;
   bool finished = false;
   bool failed = false;
+
+ private:
+  WebKitWebView* view_;
+  gulong changed_ = 0;
+  gulong failed_ = 0;
 };
 
-LoadOutcome load(WebKitWebView* view, const std::string& uri) {
-  LoadOutcome outcome;
-  const auto finished = g_signal_connect(
-      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        if (event == WEBKIT_LOAD_FINISHED) static_cast<LoadOutcome*>(data)->finished = true;
-      }),
-      &outcome);
-  const auto failed = g_signal_connect(
-      view, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
-        static_cast<LoadOutcome*>(data)->failed = true;
-        return TRUE;
-      }),
-      &outcome);
+// Whether loading `uri` failed.
+bool load_fails(WebKitWebView* view, const std::string& uri) {
+  const LoadWatch watch(view);
   webkit_web_view_load_uri(view, uri.c_str());
-  EXPECT_TRUE(pump_until([&] { return outcome.finished; })) << uri;
-  g_signal_handler_disconnect(view, finished);
-  g_signal_handler_disconnect(view, failed);
-  return outcome;
+  EXPECT_TRUE(pump_until([&] { return watch.finished; })) << uri;
+  return watch.failed;
 }
 
 // The text a script's value gives in the page.
@@ -135,8 +152,7 @@ TEST(GtkLocalPages, AreServedFromThePageSetupWithThePageApiTheShownDocumentsAddr
       // candidates: an unknown path gets the index page.
       for (const char* uri : {"trellis://localhost/", "trellis://localhost/no/such/page"}) {
         SCOPED_TRACE(uri);
-        const auto outcome = load(view, uri);
-        EXPECT_FALSE(outcome.failed);
+        EXPECT_FALSE(load_fails(view, uri));
         EXPECT_EQ(evaluate(view, "document.title"), "Brindell");
         EXPECT_EQ(evaluate(view, "typeof window.__TRELLIS__.core.invoke"), "function");
         EXPECT_EQ(evaluate(view, "String(window.__TRELLIS_INIT__)"), "undefined");
@@ -146,27 +162,21 @@ TEST(GtkLocalPages, AreServedFromThePageSetupWithThePageApiTheShownDocumentsAddr
       const std::string shown_url = "trellis://localhost/no/such/page";
       EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
       const std::string held = web_url + "/hold";
-      LoadOutcome outcome;
-      const auto changed = g_signal_connect(
-          view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-            auto* seen = static_cast<LoadOutcome*>(data);
-            seen->started = seen->started || event == WEBKIT_LOAD_STARTED;
-            seen->finished = seen->finished || event == WEBKIT_LOAD_FINISHED;
-          }),
-          &outcome);
-      webkit_web_view_load_uri(view, held.c_str());
-      EXPECT_TRUE(pump_until([&] { return outcome.started; }));
-      EXPECT_EQ(webkit_web_view_get_uri(view), held);
-      EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
-      webkit_web_view_stop_loading(view);
-      EXPECT_TRUE(pump_until([&] { return outcome.finished; }));
-      g_signal_handler_disconnect(view, changed);
+      {
+        const LoadWatch watch(view);
+        webkit_web_view_load_uri(view, held.c_str());
+        EXPECT_TRUE(pump_until([&] { return watch.started; }));
+        EXPECT_EQ(webkit_web_view_get_uri(view), held);
+        EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
+        webkit_web_view_stop_loading(view);
+        EXPECT_TRUE(pump_until([&] { return watch.finished; }));
+      }
       EXPECT_EQ(trellis::get_window_url(*window).value_or(""), shown_url);
 
       // No file lies in the asset scope, and no other host is the toolkit's.
       for (const char* uri : {"asset://localhost/%2Fetc%2Fhostname", "trellis://elsewhere/"}) {
         SCOPED_TRACE(uri);
-        EXPECT_TRUE(load(view, uri).failed);
+        EXPECT_TRUE(load_fails(view, uri));
       }
     }
     trellis::exit_application(app, 0);
