@@ -40,8 +40,6 @@ TEST(StartUp, WithoutADisplayEndsWith101AndSaysHowToRun) {
   EXPECT_NE(error.find("TRELLIS_BACKEND=headless"), std::string::npos) << error;
 }
 
-
-
 TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
   TempDir dir;
   auto env = brindell::testing::isolated_environment(dir.path());
