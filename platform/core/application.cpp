@@ -77,13 +77,21 @@ class CoreSink final : public DesktopSink {
 
 // ---- The queue -------------------------------------------------------------
 
+void ApplicationCore::attach_desktop(std::unique_ptr<Desktop> made) {
+  std::lock_guard lock(queue_mutex_);
+  desktop = std::move(made);
+}
+
 Status ApplicationCore::post(Task task) {
+  Desktop* target = nullptr;
   {
     std::lock_guard lock(queue_mutex_);
     if (loop_state_ == LoopState::ended) return fail("the event loop has ended");
     queue_.push_back(std::move(task));
+    target = desktop.get();
   }
-  if (desktop) desktop->wake();
+  // Without a desktop yet, the loop drains the queue when it starts.
+  if (target) target->wake();
   return {};
 }
 
@@ -248,10 +256,9 @@ ApplicationBuilder create_application_builder() { return ApplicationBuilder(); }
 // ---- Building and running ------------------------------------------------------
 
 Result<Application> build_application(ApplicationBuilder&& builder, ApplicationContext&& context,
-                                      std::unique_ptr<Desktop> desktop) {
+                                      DesktopFactory make_desktop) {
   auto core = std::move(builder.core_);
   if (!core) return fail("the builder was already used");
-  core->desktop = std::move(desktop);
   core->context = std::move(context);
   core->main_thread = std::this_thread::get_id();
   core->invoke_key = random_key();
@@ -263,13 +270,19 @@ Result<Application> build_application(ApplicationBuilder&& builder, ApplicationC
                               started.error().message));
     }
   }
+  auto desktop = make_desktop();
+  if (!desktop) return std::unexpected(desktop.error());
+  core->attach_desktop(std::move(*desktop));
+  core->desktop->attach_application(core->context, core->invoke_key);
   return Application(std::move(core));
 }
 
-Result<Application> build_application(ApplicationBuilder&& builder, ApplicationContext&& context) {
-  auto desktop = make_desktop_from_environment();
-  if (!desktop) return std::unexpected(desktop.error());
-  return build_application(std::move(builder), std::move(context), std::move(*desktop));
+Result<Application> build_application(ApplicationBuilder&& builder, ApplicationContext&& context,
+                                      std::unique_ptr<Desktop> desktop) {
+  return build_application(std::move(builder), std::move(context),
+                           [made = std::move(desktop)]() mutable -> Result<std::unique_ptr<Desktop>> {
+                             return std::move(made);
+                           });
 }
 
 int run_until_exit(Application&& application, const RunEventCallback& on_event) {

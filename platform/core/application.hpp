@@ -59,6 +59,9 @@ class Plugin {
   virtual void shutdown() {}
 };
 
+// Makes the desktop an application runs on.
+using DesktopFactory = std::move_only_function<Result<std::unique_ptr<Desktop>>()>;
+
 class ApplicationBuilder {
  public:
   ApplicationBuilder();
@@ -80,7 +83,7 @@ class ApplicationBuilder {
 
  private:
   friend Result<class Application> build_application(ApplicationBuilder&&, ApplicationContext&&,
-                                                     std::unique_ptr<Desktop>);
+                                                     DesktopFactory);
   std::shared_ptr<ApplicationCore> core_;
   std::vector<std::string> registrations_;
 };
@@ -96,18 +99,26 @@ class Application {
 
  private:
   friend Result<Application> build_application(ApplicationBuilder&&, ApplicationContext&&,
-                                               std::unique_ptr<Desktop>);
+                                               DesktopFactory);
   explicit Application(std::shared_ptr<ApplicationCore> core) : core_(std::move(core)) {}
   std::shared_ptr<ApplicationCore> core_;
 };
 
-// Builds the application on `desktop` and starts the services in registration
-// order. The calling thread becomes the event-loop thread.
+// Builds the application: starts the services in registration order, then
+// makes the desktop with `make_desktop`. The services come first so that a
+// later launch hands over to the running instance before it opens a display.
+// The calling thread becomes the event-loop thread.
+[[nodiscard]] Result<Application> build_application(ApplicationBuilder&& builder,
+                                                    ApplicationContext&& context,
+                                                    DesktopFactory make_desktop);
+
+// Builds the application on `desktop`.
 [[nodiscard]] Result<Application> build_application(ApplicationBuilder&& builder,
                                                     ApplicationContext&& context,
                                                     std::unique_ptr<Desktop> desktop);
 
-// Builds the application on the backend that the environment selects.
+// Builds the application on the backend that the environment selects. Defined
+// beside the backends, so that only what runs a real desktop links them.
 [[nodiscard]] Result<Application> build_application(ApplicationBuilder&& builder,
                                                     ApplicationContext&& context);
 

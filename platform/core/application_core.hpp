@@ -23,7 +23,9 @@ enum class LoopState { not_started, running, ended };
 
 class ApplicationCore {
  public:
-  // Set while building; constant afterwards.
+  // Set while building; constant afterwards. The desktop is attached once the
+  // services have started, under the queue's lock, since a service's thread
+  // may already post to the loop.
   std::unique_ptr<Desktop> desktop;
   ApplicationContext context;
   std::thread::id main_thread;
@@ -38,6 +40,8 @@ class ApplicationCore {
   std::vector<WindowEventHandler> window_handlers;
   SetupRoutine setup;
   std::atomic<bool> setup_returned{false};
+
+  void attach_desktop(std::unique_ptr<Desktop> made);
 
   // The event loop's queue.
   [[nodiscard]] Status post(Task task);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/command_payload.hpp"
+#include "platform/core/context.hpp"
 #include "platform/core/geometry.hpp"
 #include "platform/core/menu_model.hpp"
 #include "platform/core/tray_model.hpp"
@@ -70,6 +71,15 @@ class Desktop {
   virtual void wake() = 0;
   virtual void stop_loop() = 0;
 
+  // The application this desktop serves: its configuration record (whose
+  // identifier names the folders of a web view's files) and the key with
+  // which its pages authenticate their commands. Called once on the
+  // event-loop thread, before the first window.
+  virtual void attach_application(const ApplicationContext& context, std::string_view invoke_key) {
+    (void)context;
+    (void)invoke_key;
+  }
+
   // Whether the queries below (visibility, geometry, monitors, cursor, page
   // address) may be answered on any thread. A backend that keeps its state
   // under a lock of its own says yes, and spares other threads a round trip
@@ -93,6 +103,12 @@ class Desktop {
   [[nodiscard]] virtual Status set_window_size(WindowId window, LogicalSize size) = 0;
   [[nodiscard]] virtual Status set_window_focusable(WindowId window, bool focusable) = 0;
   [[nodiscard]] virtual Status focus_window(WindowId window) = 0;
+  // Lets the user move the window with the mouse button that is held down on
+  // its page, as a title bar would.
+  [[nodiscard]] virtual Status start_dragging(WindowId window) {
+    (void)window;
+    return fail("this desktop cannot drag windows");
+  }
   [[nodiscard]] virtual Result<std::optional<Monitor>> current_monitor(WindowId window) = 0;
   [[nodiscard]] virtual Result<std::optional<Monitor>> primary_monitor() = 0;
   // Every monitor of the desktop, the primary one among them; none when the

@@ -26,14 +26,18 @@ std::vector<std::string> lines_of(const std::filesystem::path& path) {
   return lines;
 }
 
-TEST(StartUp, WithoutABackendEndsWith101AndSaysHowToChooseOne) {
+TEST(StartUp, WithoutADisplayEndsWith101AndSaysHowToRun) {
   TempDir dir;
   auto env = brindell::testing::isolated_environment(dir.path());
+  // The GTK desktop is the default, and there is no display to open.
   env.erase("TRELLIS_BACKEND");
+  env.erase("DISPLAY");
   ChildProcess program(brindell::testing::brindell_binary(), {}, env, dir.path());
   EXPECT_EQ(program.wait(20s), 101);
-  EXPECT_NE(program.standard_error().find("error while building Brindell"), std::string::npos);
-  EXPECT_NE(program.standard_error().find("TRELLIS_BACKEND=headless"), std::string::npos);
+  const auto error = program.standard_error();
+  EXPECT_NE(error.find("error while building Brindell"), std::string::npos) << error;
+  EXPECT_NE(error.find("X11 desktop"), std::string::npos) << error;
+  EXPECT_NE(error.find("TRELLIS_BACKEND=headless"), std::string::npos) << error;
 }
 
 TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
@@ -51,6 +55,14 @@ TEST(SingleInstance, LaterLaunchHandsOverAndExits0WhileTheFirstGoesOn) {
   EXPECT_EQ(second.wait(20s), 0) << second.standard_error();
   EXPECT_TRUE(first.running());
   EXPECT_TRUE(brindell::testing::wait_for_state(control, loop_is_running, 3s));
+
+  // A later launch that would choose the GTK desktop hands over before it
+  // opens any display.
+  env.erase("TRELLIS_BACKEND");
+  env.erase("DISPLAY");
+  ChildProcess third(brindell::testing::brindell_binary(), {}, env, dir.path());
+  EXPECT_EQ(third.wait(20s), 0) << third.standard_error();
+  EXPECT_TRUE(first.running());
 }
 
 TEST(SingleInstance, LaterLaunchWithTheSameControlPathLeavesTheFirstsSocketAndLogAlone) {

@@ -33,7 +33,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::vector<std
   static int counter = 0;
   const std::string stem = "child" + std::to_string(++counter);
   stderr_path_ = output_dir / (stem + ".err");
-  const auto stdout_path = output_dir / (stem + ".out");
+  stdout_path_ = output_dir / (stem + ".out");
+  const auto& stdout_path = stdout_path_;
 
   std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -87,6 +88,8 @@ void ChildProcess::kill_now() {
 }
 
 std::string ChildProcess::standard_error() const { return read_file(stderr_path_); }
+
+std::string ChildProcess::standard_output() const { return read_file(stdout_path_); }
 
 std::map<std::string, std::string> isolated_environment(const std::filesystem::path& root) {
   for (const char* dir : {"home", "config", "state", "runtime", "data", "cache"}) {

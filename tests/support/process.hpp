@@ -44,12 +44,14 @@ class ChildProcess {
   [[nodiscard]] bool running();
   void kill_now();
   [[nodiscard]] std::string standard_error() const;
+  [[nodiscard]] std::string standard_output() const;
   [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::filesystem::path stderr_path_;
+  std::filesystem::path stdout_path_;
 };
 
 // The environment of a program run: its own HOME and XDG directories under `root`.

@@ -52,6 +52,17 @@ TEST(Paths, DirectoriesFollowTheXdgVariablesAndFallBackToHome) {
   }
 }
 
+TEST(Paths, TheWebViewsDirectoriesFollowTheirXdgVariables) {
+  const auto set = lookup({{"XDG_DATA_HOME", "/d"}, {"XDG_CACHE_HOME", "/k"}, {"HOME", "/h"}});
+  EXPECT_EQ(trellis::linux_data_home(set)->string(), "/d");
+  EXPECT_EQ(trellis::linux_cache_dir(set, "com.brindell.desktop")->string(), "/k/com.brindell.desktop");
+  const auto unset = lookup({{"HOME", "/h"}});
+  EXPECT_EQ(trellis::linux_data_home(unset)->string(), "/h/.local/share");
+  EXPECT_EQ(trellis::linux_cache_dir(unset, "com.brindell.desktop")->string(),
+            "/h/.cache/com.brindell.desktop");
+  EXPECT_FALSE(trellis::linux_cache_dir(unset, "a/b").has_value());
+}
+
 TEST(Paths, AnIdentifierThatIsNotOneFolderNameIsRefused) {
   const auto env = lookup({{"HOME", "/h"}});
   using namespace std::string_literals;

@@ -1,0 +1,35 @@
+#pragma once
+// The older XEmbed tray icon (GtkStatusIcon), which stands in while no
+// StatusNotifierWatcher runs. Without an XEmbed tray either it is simply not
+// shown.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "platform/core/tray_model.hpp"
+
+namespace trellis::gtk {
+
+struct IconCallbacks {
+  // A button released over the icon, at the pointer's physical position.
+  std::function<void(MouseButton, PhysicalPosition)> click;
+};
+
+class StatusIcon {
+ public:
+  StatusIcon(const TrayOptions& options, IconCallbacks callbacks);
+  ~StatusIcon();
+  StatusIcon(const StatusIcon&) = delete;
+  StatusIcon& operator=(const StatusIcon&) = delete;
+
+  void set_visible(bool visible);
+
+ private:
+  static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer self);
+
+  IconCallbacks callbacks_;
+  GtkStatusIcon* icon_ = nullptr;
+};
+
+}  // namespace trellis::gtk
