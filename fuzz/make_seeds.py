@@ -36,6 +36,8 @@ def main():
     wpt, out = Path(sys.argv[1]), Path(sys.argv[2])
     cases = [case for case in json.loads(wpt.read_text(encoding="utf-8")) if isinstance(case, dict)]
     write(out / "fuzz_url", {utf8(case["input"]) for case in cases})
+    write(out / "fuzz_url_serialized_road", {utf8(case["href"]) for case in cases if "href" in case}
+          | {utf8(case["input"]) for case in cases})
     write(out / "fuzz_url_with_base",
           {utf8(case["base"]) + b"\n" + utf8(case["input"]) for case in cases if case.get("base")})
 

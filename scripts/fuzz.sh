@@ -26,10 +26,12 @@ declare -A runs=(
   [fuzz_window_state]=550000
   [fuzz_url]=1700000
   [fuzz_url_with_base]=1700000
+  [fuzz_url_serialized_road]=5000000
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_sign_in_token fuzz_open_url_payload fuzz_handover
-                                      fuzz_window_state fuzz_url fuzz_url_with_base)
+                                      fuzz_window_state fuzz_url fuzz_url_with_base
+                                      fuzz_url_serialized_road)
 
 # Without address randomisation the fuzzer's mutations, which follow the
 # values the code compares (addresses among them), are the same on every run.
