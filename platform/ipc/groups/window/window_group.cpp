@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/core/application_core.hpp"
 #include "platform/ipc/groups/window_shapes.hpp"
