@@ -39,6 +39,34 @@ struct UrlSchemeRegistration {
   std::string name;        // The application's name, as the desktop shows it.
 };
 
+// ---- For the window and webview operation groups of pages ----
+
+enum class Theme { light, dark };
+
+// What a window is like now, as the window group's queries answer it.
+struct WindowProperties {
+  std::string title;
+  std::optional<Theme> theme;  // None when the desktop has no theme to tell.
+  bool fullscreen = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool enabled = true;  // Takes input.
+  bool always_on_top = false;
+};
+
+// A web view's place in its window: relative to the top-left corner of the
+// window's inner area, in physical pixels.
+struct WebviewBounds {
+  PhysicalPosition position;
+  PhysicalSize size;
+};
+
 // What the backend reports back to the core, on the event-loop thread.
 class DesktopSink {
  public:
@@ -114,6 +142,35 @@ class Desktop {
   [[nodiscard]] virtual Status create_menu(const MenuLayout& menu) = 0;
   [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuLayout& menu) = 0;
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
+
+  // ---- The window and webview operation groups of pages. Each is called on
+  // the event-loop thread, for a window the core still knows. ----
+  // The window's title and states as they are now. A real desktop reads them
+  // from the window and the window manager's last report: `focused` when the
+  // window has the keyboard focus, `enabled` when it takes input, `maximizable`
+  // and `minimizable` as the window manager would offer those actions (a
+  // window that cannot be resized cannot be maximized), `theme` from the
+  // desktop's dark-style preference.
+  [[nodiscard]] virtual Result<WindowProperties> window_properties(WindowId window) = 0;
+  // Asks the window manager to maximize the window, or to give it back its
+  // size from before; the window's resized and moved events follow as usual.
+  [[nodiscard]] virtual Status maximize_window(WindowId window) = 0;
+  [[nodiscard]] virtual Status unmaximize_window(WindowId window) = 0;
+  // Hands the window to the window manager to be moved with the pointer while
+  // the mouse button that is down now stays down (a page calls it from its
+  // press handler). A real desktop begins the move with that button, at the
+  // pointer's place on the screen and the time of the press; without a button
+  // down it fails.
+  [[nodiscard]] virtual Status start_window_drag(WindowId window) = 0;
+  // The window's web view: where it lies in the window's inner area and its
+  // size, in physical pixels. It fills the area unless something else (a menu
+  // bar) takes part of it.
+  [[nodiscard]] virtual Result<WebviewBounds> webview_bounds(WindowId window) = 0;
+  // Opens the developer tools (the web inspector) of the window's web view, or
+  // closes them when they are open. Called only in a build with developer
+  // tools (developer_tools_enabled), in which a real desktop creates its web
+  // views with the inspector allowed.
+  [[nodiscard]] virtual Status toggle_developer_tools(WindowId window) = 0;
 
   // The rest of the system.
   // Starts the browser launch on the calling thread, which may be any thread,

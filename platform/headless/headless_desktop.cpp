@@ -466,6 +466,51 @@ Status HeadlessDesktop::deliver_page_event(WindowId window, const PageEventDeliv
   return {};
 }
 
+// ---- The window and webview operation groups of pages ------------------------
+
+Result<WindowProperties> HeadlessDesktop::window_properties(WindowId window) {
+  TRELLIS_WINDOW_OP(window_properties);
+  WindowProperties properties;
+  properties.title = found->options.title;
+  properties.theme = Theme::light;
+  properties.maximized = found->maximized;
+  properties.focused = found->focused;
+  properties.decorated = found->options.decorations;
+  properties.resizable = found->options.resizable;
+  properties.maximizable = found->options.resizable;
+  properties.always_on_top = found->options.always_on_top;
+  return properties;
+}
+
+Status HeadlessDesktop::maximize_window(WindowId window) {
+  TRELLIS_WINDOW_OP(maximize_window);
+  found->maximized = true;
+  return {};
+}
+
+Status HeadlessDesktop::unmaximize_window(WindowId window) {
+  TRELLIS_WINDOW_OP(unmaximize_window);
+  found->maximized = false;
+  return {};
+}
+
+Status HeadlessDesktop::start_window_drag(WindowId window) {
+  TRELLIS_WINDOW_OP(start_window_drag);
+  ++found->drags;
+  return {};
+}
+
+Result<WebviewBounds> HeadlessDesktop::webview_bounds(WindowId window) {
+  TRELLIS_WINDOW_OP(webview_bounds);
+  return WebviewBounds{{0, 0}, found->inner_size};
+}
+
+Status HeadlessDesktop::toggle_developer_tools(WindowId window) {
+  TRELLIS_WINDOW_OP(toggle_developer_tools);
+  found->developer_tools_open = !found->developer_tools_open;
+  return {};
+}
+
 #undef TRELLIS_WINDOW_OP
 
 // ---- Menus, tray, system ------------------------------------------------------------

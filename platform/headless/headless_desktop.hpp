@@ -52,6 +52,13 @@ enum class Operation {
   build_tray,
   open_in_browser,
   register_url_scheme,
+  // The window and webview operation groups of pages.
+  window_properties,
+  maximize_window,
+  unmaximize_window,
+  start_window_drag,
+  webview_bounds,
+  toggle_developer_tools,
 };
 
 // An event delivered to one of a page's listeners.
@@ -75,6 +82,10 @@ struct SimulatedWindow {
   bool focused = false;
   std::vector<std::string> scripts;
   std::vector<PageEvent> events;
+  // What the window and webview operation groups of pages change.
+  bool maximized = false;
+  int drags = 0;  // Moves with the pointer that were started.
+  bool developer_tools_open = false;
 };
 
 struct Popup {
@@ -186,6 +197,15 @@ class HeadlessDesktop final : public Desktop {
   Status open_in_browser(std::string_view url) override;
   // Records the scheme only: tests never change the user's handlers.
   Status register_url_scheme(const UrlSchemeRegistration& registration) override;
+  // The window and webview operation groups of pages. A simulated window is
+  // as its options made it, with the light theme; maximizing it records that
+  // only; a drag is counted, and moves nothing; its web view fills it.
+  Result<WindowProperties> window_properties(WindowId window) override;
+  Status maximize_window(WindowId window) override;
+  Status unmaximize_window(WindowId window) override;
+  Status start_window_drag(WindowId window) override;
+  Result<WebviewBounds> webview_bounds(WindowId window) override;
+  Status toggle_developer_tools(WindowId window) override;
 
  private:
   [[nodiscard]] bool failing(Operation operation) const;  // Lock held.

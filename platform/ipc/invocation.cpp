@@ -104,6 +104,13 @@ Result<Window> get_command_window(const CommandInvocation& invocation) {
 
 Json reject_command(std::string_view text) { return Json(std::string(text)); }
 
+Json reject_command(const Error& error) { return reject_command(error.message); }
+
+Json reject_argument_value(std::string_view command, std::string_view key, const Json& value,
+                           std::string_view expected) {
+  return invalid_value(command, key, value, expected);
+}
+
 void resolve_command(ReplySlot& reply, std::optional<Json> error) {
   if (error) {
     reply.respond(std::unexpected(std::move(*error)));
@@ -144,6 +151,32 @@ std::expected<std::optional<bool>, Json> read_command_argument<std::optional<boo
   if (*value == nullptr || (*value)->is_null()) return std::optional<bool>();
   if (!(*value)->is_boolean()) return std::unexpected(invalid_args(command, key, **value, "a boolean"));
   return std::optional<bool>((*value)->get<bool>());
+}
+
+template <>
+std::expected<std::optional<std::string>, Json> read_command_argument<std::optional<std::string>>(
+    const CommandInvocation& invocation, std::string_view command, std::string_view key) {
+  auto value = argument_value(invocation, command, key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (*value == nullptr || (*value)->is_null()) return std::optional<std::string>();
+  if (!(*value)->is_string()) return std::unexpected(invalid_args(command, key, **value, "a string"));
+  return std::optional<std::string>((*value)->get<std::string>());
+}
+
+template <>
+std::expected<std::vector<std::string>, Json> read_command_argument<std::vector<std::string>>(
+    const CommandInvocation& invocation, std::string_view command, std::string_view key) {
+  auto value = argument_value(invocation, command, key);
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (*value == nullptr) return std::unexpected(missing_key(command, key));
+  if (!(*value)->is_array()) return std::unexpected(invalid_args(command, key, **value, "a sequence"));
+  std::vector<std::string> strings;
+  strings.reserve((*value)->size());
+  for (const auto& element : **value) {
+    if (!element.is_string()) return std::unexpected(invalid_args(command, key, element, "a string"));
+    strings.push_back(element.get<std::string>());
+  }
+  return strings;
 }
 
 template <>

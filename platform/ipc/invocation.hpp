@@ -65,6 +65,14 @@ void decline_command(CommandInvocation invocation);
 
 // An error value: a JSON string holding the text.
 [[nodiscard]] Json reject_command(std::string_view text);
+// The error value of a failure: its message.
+[[nodiscard]] Json reject_command(const Error& error);
+
+// The channel's rejection of an argument of the right type whose value is not
+// one of those accepted: "invalid args `KEY` for command `COMMAND`: invalid
+// value: ..., expected EXPECTED".
+[[nodiscard]] Json reject_argument_value(std::string_view command, std::string_view key,
+                                         const Json& value, std::string_view expected);
 
 // Answers JSON null for nothing, or the error value.
 void resolve_command(ReplySlot& reply, std::optional<Json> error);
@@ -89,6 +97,16 @@ template <>
 template <>
 [[nodiscard]] std::expected<std::optional<bool>, Json> read_command_argument<std::optional<bool>>(
     const CommandInvocation&, std::string_view, std::string_view);
+// A string, or none for a missing key or null.
+template <>
+[[nodiscard]] std::expected<std::optional<std::string>, Json>
+read_command_argument<std::optional<std::string>>(const CommandInvocation&, std::string_view,
+                                                  std::string_view);
+// A sequence of strings.
+template <>
+[[nodiscard]] std::expected<std::vector<std::string>, Json>
+read_command_argument<std::vector<std::string>>(const CommandInvocation&, std::string_view,
+                                                std::string_view);
 template <>
 [[nodiscard]] std::expected<std::uint64_t, Json> read_command_argument<std::uint64_t>(
     const CommandInvocation&, std::string_view, std::string_view);
