@@ -6,9 +6,12 @@
 
 namespace trellis {
 
-namespace {
-
-Status send_now(ApplicationCore& core, WindowId window, std::uint64_t channel, const Json& message) {
+Status send_to_page_channel(const ApplicationHandle& app, WindowId window, std::uint64_t channel,
+                            const Json& message) {
+  // Posted from elsewhere, a message could reach the next document's channel
+  // of the same number.
+  if (!is_main_thread(app)) return fail("channel messages are sent on the event-loop thread");
+  auto& core = app.core();
   auto& channels = core.pages.channels;
   ChannelDelivery delivery{channel, channels.next_index[{window, channel}]++, to_compact_json(message)};
   if (std::get<std::string>(delivery.message).size() > kChannelInlineLimit) {
@@ -17,18 +20,6 @@ Status send_now(ApplicationCore& core, WindowId window, std::uint64_t channel, c
     delivery.message = id;
   }
   return core.desktop->deliver_channel_message(window, delivery);
-}
-
-}  // namespace
-
-Status send_to_page_channel(const ApplicationHandle& app, WindowId window, std::uint64_t channel,
-                            const Json& message) {
-  if (is_main_thread(app)) return send_now(app.core(), window, channel, message);
-  // A weak reference: the task sits in the core's own queue.
-  return post_to_main_thread(app, [weak = std::weak_ptr<ApplicationCore>(app.shared_core()), window,
-                                   channel, message] {
-    if (auto core = weak.lock()) (void)send_now(*core, window, channel, message);
-  });
 }
 
 std::optional<Json> take_channel_data(const ApplicationHandle& app, WindowId window, std::uint64_t id) {

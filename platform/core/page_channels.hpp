@@ -44,7 +44,8 @@ struct ChannelState {
 };
 
 // Sends `message` as the next message of the channel `channel` of the page in
-// `window`: at once on the event-loop thread, posted from any other.
+// `window`. Only on the event-loop thread, where the page's document is the
+// one that gave the channel's number; elsewhere it fails without sending.
 [[nodiscard]] Status send_to_page_channel(const ApplicationHandle& app, WindowId window,
                                           std::uint64_t channel, const Json& message);
 

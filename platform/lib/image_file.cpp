@@ -92,7 +92,7 @@ Result<RgbaImage> decode_icon_bitmap(std::span<const std::uint8_t> dib) {
       } else {
         const std::uint64_t bit = std::uint64_t{x} * bits;
         const std::uint32_t shift = 8 - bits - static_cast<std::uint32_t>(bit % 8);
-        const std::uint32_t index = (dib[row + bit / 8] >> shift) & ((1U << bits) - 1);
+        const std::uint32_t index = (std::uint32_t{dib[row + bit / 8]} >> shift) & ((1U << bits) - 1);
         if (index >= palette_size) return fail("the icon's bitmap names a colour it has not");
         const auto* colour = &dib[palette_at + std::uint64_t{index} * 4];
         out[0] = colour[2];
@@ -110,7 +110,7 @@ Result<RgbaImage> decode_icon_bitmap(std::span<const std::uint8_t> dib) {
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint64_t row = mask_at + mask_stride * (h - 1 - y);
     for (std::uint32_t x = 0; x < w; ++x) {
-      if ((dib[row + x / 8] >> (7 - x % 8)) & 1U) image.pixels[(std::size_t{y} * w + x) * 4 + 3] = 0;
+      if ((std::uint32_t{dib[row + x / 8]} >> (7 - x % 8)) & 1U) image.pixels[(std::size_t{y} * w + x) * 4 + 3] = 0;
     }
   }
   return image;

@@ -12,6 +12,15 @@ std::expected<CallingPage, Json> calling_page(const CommandInvocation& invocatio
   return CallingPage{window->app(), window->id()};
 }
 
+std::expected<Json, Json> read_options(const CommandInvocation& invocation) {
+  auto options = read_command_argument<Json>(invocation, invocation.name, "options");
+  if (options && !options->is_object()) {
+    return std::unexpected(
+        reject_command(fmt::format("invalid args `options` for command `{}`: expected a map", invocation.name)));
+  }
+  return options;
+}
+
 std::unexpected<Json> rejection(const Error& error) { return std::unexpected(reject_command(error.message)); }
 
 std::expected<const PageResource*, Json> find_page_resource(const CallingPage& page, ResourceId rid) {

@@ -31,8 +31,10 @@ struct CallingPage {
 // A failure of the core as the page receives it: its text.
 [[nodiscard]] std::unexpected<Json> rejection(const Error& error);
 
-// Reads the members of the argument "options", an object, keeping the first
-// failure.
+// The argument "options", which must be an object ("expected a map").
+[[nodiscard]] std::expected<Json, Json> read_options(const CommandInvocation& invocation);
+
+// Reads the members of the argument "options", keeping the first failure.
 struct OptionsReader {
   const Json& options;
   std::string_view command;

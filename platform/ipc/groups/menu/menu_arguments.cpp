@@ -155,10 +155,6 @@ Json item_descriptor(const CallingPage& page, const PageMenuHandle& item) {
 
 std::expected<PageMenuHandle, Json> make_item_from_options(const CallingPage& page, PageMenuKind kind,
                                                            const Json& options, std::string_view command) {
-  if (!options.is_object()) {
-    return std::unexpected(
-        reject_command(fmt::format("invalid args `options` for command `{}`: expected a map", command)));
-  }
   OptionsReader read{options, command, std::nullopt};
   const auto id = read.read<std::optional<std::string>>("id");
   // Only menus and predefined items go without a text.

@@ -39,7 +39,7 @@ namespace trellis {
 // given one when it holds it under none.
 [[nodiscard]] Json item_descriptor(const CallingPage& page, const PageMenuHandle& item);
 
-// The item that "plugin:menu|new" describes with `kind` and `options`.
+// The item that "plugin:menu|new" describes with `kind` and `options`, an object.
 [[nodiscard]] std::expected<PageMenuHandle, Json> make_item_from_options(const CallingPage& page,
                                                                          PageMenuKind kind,
                                                                          const Json& options,

@@ -304,7 +304,7 @@ CommandReply set_icon(const CommandInvocation& invocation) {
 CommandReply new_item(const CommandInvocation& invocation) {
   auto page = calling_page(invocation);
   const auto kind = read_command_argument<Json>(invocation, invocation.name, "kind");
-  const auto options = read_command_argument<Json>(invocation, invocation.name, "options");
+  const auto options = read_options(invocation);
   const auto channel = read_command_argument<std::optional<std::uint64_t>>(invocation, invocation.name, "handler");
   if (!page) return std::unexpected(page.error());
   if (!kind) return std::unexpected(kind.error());

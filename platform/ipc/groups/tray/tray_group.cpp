@@ -55,7 +55,7 @@ CommandReply change_with(const CommandInvocation& invocation, std::string_view k
   return shown(change_tray(tray->page.app, tray->id, [&](TrayOptions& options) { apply(options, *value); }));
 }
 
-CommandReply set_icon_from(const CommandInvocation& invocation) {
+CommandReply set_icon(const CommandInvocation& invocation) {
   const auto tray = read_tray(invocation);
   if (!tray) return std::unexpected(tray.error());
   const auto value = read_command_argument<Json>(invocation, invocation.name, "icon");
@@ -67,15 +67,11 @@ CommandReply set_icon_from(const CommandInvocation& invocation) {
 
 CommandReply new_tray(const CommandInvocation& invocation) {
   auto page = calling_page(invocation);
-  const auto options = read_command_argument<Json>(invocation, invocation.name, "options");
+  const auto options = read_options(invocation);
   const auto channel = read_command_argument<std::uint64_t>(invocation, invocation.name, "handler");
   if (!page) return std::unexpected(page.error());
   if (!options) return std::unexpected(options.error());
   if (!channel) return std::unexpected(channel.error());
-  if (!options->is_object()) {
-    return std::unexpected(
-        reject_command(fmt::format("invalid args `options` for command `{}`: expected a map", invocation.name)));
-  }
   const auto& command = invocation.name;
   OptionsReader read{*options, command, std::nullopt};
   const auto id = read.read<std::optional<std::string>>("id");
@@ -144,8 +140,6 @@ CommandReply remove_by_id(const CommandInvocation& invocation) {
   return Json(nullptr);
 }
 
-CommandReply set_icon(const CommandInvocation& invocation) { return set_icon_from(invocation); }
-
 CommandReply set_menu(const CommandInvocation& invocation) {
   const auto tray = read_tray(invocation);
   if (!tray) return std::unexpected(tray.error());
@@ -213,12 +207,12 @@ CommandReply set_native_icon(const CommandInvocation& invocation) {
 
 // The image is shown as any other; only its use as a template is another
 // desktop's.
-CommandReply set_icon_templated(const CommandInvocation& invocation) { return set_icon_from(invocation); }
+CommandReply set_icon_templated(const CommandInvocation& invocation) { return set_icon(invocation); }
 
 CommandReply set_icon_with_as_template(const CommandInvocation& invocation) {
   const auto as_template = read_command_argument<bool>(invocation, invocation.name, "asTemplate");
   if (!as_template) return std::unexpected(as_template.error());
-  return set_icon_from(invocation);
+  return set_icon(invocation);
 }
 
 constexpr std::array<NamedOperation, 16> kOperations{{
