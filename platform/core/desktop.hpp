@@ -131,9 +131,13 @@ class Desktop {
   [[nodiscard]] virtual Status create_menu(const MenuLayout& menu) = 0;
   // Opens `menu` over `window` at `at`, relative to the top-left corner of
   // the window's content (logical or physical pixels), or at the cursor.
+  // Check items show their mark, icon items their image, submenus open from
+  // their item; a page's item is reported with page_menu_event.
   [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuLayout& menu,
                                                   const std::optional<Position>& at) = 0;
-  // Creates a tray icon beside those that exist; the core keeps the ids unique.
+  // Creates a tray icon beside those that exist, each an item of its own
+  // (on the StatusNotifierItem protocol: its own item registered with the
+  // watcher, its menu on dbusmenu). The core keeps the ids unique.
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // What pages make: their channels, menus and tray icons (page_state.hpp).
@@ -143,20 +147,25 @@ class Desktop {
   [[nodiscard]] virtual Status deliver_channel_message(WindowId window,
                                                        const ChannelDelivery& delivery) = 0;
   // Shows `menu` as the menu bar of `window`, above its web view, in place of
-  // the one it shows; nothing removes the bar. The items' submenus open from
-  // it, and their accelerators work while the window has the focus.
+  // the one it shows; nothing removes the bar. Its submenus open from it, and
+  // its items' accelerators work while the window has the focus.
   [[nodiscard]] virtual Status set_window_menu(WindowId window,
                                                const std::optional<MenuLayout>& menu) = 0;
   // Makes the tray icon `tray.id` (one that build_tray created) show `tray`
-  // in place of what it showed: image, tooltip, title, menu, the clicks that
-  // open the menu, visibility.
+  // in place of what it showed: image (RGBA pixels), tooltip, title, menu,
+  // the clicks that open the menu, visibility. A hidden icon leaves the tray
+  // and comes back as it was; a new menu is sent whole (on dbusmenu, as a
+  // new layout).
   [[nodiscard]] virtual Status update_tray(const TrayOptions& tray) = 0;
   // Takes the tray icon `id` off the desktop for good.
   [[nodiscard]] virtual Status remove_tray(std::string_view id) = 0;
-  // Opens the menu of the tray icon `id` at the pointer, as a click would.
+  // Opens the menu of the tray icon `id` at the pointer, as a click would. A
+  // tray protocol with no such request (StatusNotifierItem) pops the menu up
+  // as the program's own popup menu.
   [[nodiscard]] virtual Status show_tray_menu(std::string_view id) = 0;
   // Carries out `command` in the web view of `window`, on what has the focus
-  // there, with the rights that the user's own shortcut would have.
+  // there, with the rights that the user's own shortcut would have (a paste
+  // reads the clipboard).
   [[nodiscard]] virtual Status run_editing_command(WindowId window, EditingCommand command) = 0;
 
   // The rest of the system.

@@ -120,6 +120,15 @@ TEST_F(TrayGroup, APagesIconIsMadeChangedAndRemoved) {
     EXPECT_EQ(send("plugin:tray|remove_by_id", Json{{"id", "extra"}}, main_), "null");
     EXPECT_TRUE(desktop().tray("extra"));
 
+    // What the desktop does not carry out changes nothing.
+    desktop().set_failing(headless::Operation::update_tray, true);
+    EXPECT_EQ(send("plugin:tray|set_title", Json{{"rid", 4}, {"title", "Four"}}),
+              "error: simulated failure of operation " + std::to_string(static_cast<int>(headless::Operation::update_tray)));
+    desktop().set_failing(headless::Operation::update_tray, false);
+    EXPECT_EQ(desktop().tray("extra")->title, "Three");
+    EXPECT_EQ(send("plugin:tray|set_visible", Json{{"rid", 4}, {"visible", true}}), "null");
+    EXPECT_EQ(desktop().tray("extra")->title, "Three") << "the failed change is not kept for the next";
+
     expect_answers({
         {"plugin:tray|remove_by_id", Json{{"id", "extra"}}, "null"},
         {"plugin:tray|get_by_id", Json{{"id", "extra"}}, "null"},
