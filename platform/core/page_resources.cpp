@@ -54,6 +54,4 @@ void ResourceTable::close_page(WindowId page) {
   std::erase_if(entries_, [page](const auto& entry) { return entry.second.page == page; });
 }
 
-void ResourceTable::clear() { entries_.clear(); }
-
 }  // namespace trellis

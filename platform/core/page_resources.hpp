@@ -48,7 +48,6 @@ class ResourceTable {
   void close_tray(WindowId page, std::string_view id);
   // Closes every number of the page.
   void close_page(WindowId page);
-  void clear();
 
  private:
   struct Entry {

@@ -62,7 +62,8 @@ CommandReply set_icon(const CommandInvocation& invocation) {
   if (!value) return std::unexpected(value.error());
   auto icon = read_image_value(tray->page, *value, invocation.name, "icon");
   if (!icon) return std::unexpected(icon.error());
-  return shown(change_tray(tray->page.app, tray->id, [&](TrayOptions& options) { options.icon = std::move(*icon); }));
+  return shown(
+      change_tray(tray->page.app, tray->id, [&](TrayOptions& options) { options.icon = std::move(*icon); }));
 }
 
 CommandReply new_tray(const CommandInvocation& invocation) {
@@ -105,9 +106,8 @@ CommandReply new_tray(const CommandInvocation& invocation) {
   tray.menu_on_left_click = on_left->value_or(true);
   tray.menu_on_right_click = on_right->value_or(true);
   const std::string made = tray.id;
-  if (auto built = create_page_tray(page->app, page->window, std::move(tray), std::move(tray_menu), *channel); !built) {
-    return rejection(built.error());
-  }
+  auto built = create_page_tray(page->app, page->window, std::move(tray), std::move(tray_menu), *channel);
+  if (!built) return rejection(built.error());
   const auto rid = page->app.core().pages.resources.add(page->window, PageTrayIcon{made});
   return Json{{"rid", rid}, {"id", made}};
 }
@@ -132,10 +132,13 @@ CommandReply remove_by_id(const CommandInvocation& invocation) {
   if (!id) return std::unexpected(id.error());
   const auto* tray = find_tray(page->app, *id);
   if (tray && !tray->page) {
-    return std::unexpected(reject_command(fmt::format("the tray icon \"{}\" is the program's own and stays", *id)));
+    return std::unexpected(
+        reject_command(fmt::format("the tray icon \"{}\" is the program's own and stays", *id)));
   }
   if (!tray || *tray->page != page->window) return Json(nullptr);
-  if (auto removed = remove_page_tray(page->app, page->window, *id); !removed) return rejection(removed.error());
+  if (auto removed = remove_page_tray(page->app, page->window, *id); !removed) {
+    return rejection(removed.error());
+  }
   page->app.core().pages.resources.close_tray(page->window, *id);
   return Json(nullptr);
 }
@@ -151,17 +154,22 @@ CommandReply set_menu(const CommandInvocation& invocation) {
 }
 
 CommandReply set_tooltip(const CommandInvocation& invocation) {
-  return change_with<std::optional<std::string>>(
-      invocation, "tooltip", [](TrayOptions& options, std::optional<std::string> tooltip) { options.tooltip = std::move(tooltip); });
+  return change_with<std::optional<std::string>>(invocation, "tooltip",
+                                                 [](TrayOptions& options, std::optional<std::string> tooltip) {
+                                                   options.tooltip = std::move(tooltip);
+                                                 });
 }
 
 CommandReply set_title(const CommandInvocation& invocation) {
-  return change_with<std::optional<std::string>>(
-      invocation, "title", [](TrayOptions& options, std::optional<std::string> title) { options.title = std::move(title); });
+  return change_with<std::optional<std::string>>(invocation, "title",
+                                                 [](TrayOptions& options, std::optional<std::string> title) {
+                                                   options.title = std::move(title);
+                                                 });
 }
 
 CommandReply set_visible(const CommandInvocation& invocation) {
-  return change_with<bool>(invocation, "visible", [](TrayOptions& options, bool visible) { options.visible = visible; });
+  return change_with<bool>(invocation, "visible",
+                           [](TrayOptions& options, bool visible) { options.visible = visible; });
 }
 
 CommandReply set_temp_dir_path(const CommandInvocation& invocation) {
