@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/core/command_payload.hpp"
@@ -31,6 +32,19 @@ struct PageEventDelivery {
   std::uint64_t listener = 0;  // The listener's id, which the page can unlisten.
   std::string payload;         // Compact JSON text.
 };
+
+// One message of a page's channel, as the page's bridge entry point takes it
+// (see channel_message_script).
+struct ChannelDelivery {
+  std::uint64_t channel = 0;  // The number the page gave for the channel.
+  std::uint64_t index = 0;    // The message's number in the channel, from 0.
+  // The value as compact JSON text, or, for a value too large for a script,
+  // the id under which the page fetches it ("plugin:__TRELLIS_IPC__|fetch").
+  std::variant<std::string, std::uint64_t> message;
+};
+
+// The editing commands that a page's menu items carry out in its web view.
+enum class EditingCommand { cut, copy, paste, select_all, undo, redo };
 
 // What registering a URL scheme for the current user is made of.
 struct UrlSchemeRegistration {
@@ -85,6 +99,9 @@ class DesktopSink {
   // The page in a window began to load a new document at `url`: whatever the
   // old document set up (its event listeners) is gone.
   virtual void page_navigated(WindowId window, std::string_view url) = 0;
+  // The user activated an item of a page's menu (MenuItemOptions::page_item),
+  // wherever the menu was shown: a popup, a menu bar or a tray menu.
+  virtual void page_menu_event(std::uint64_t page_item) = 0;
 };
 
 class Desktop {
@@ -140,7 +157,15 @@ class Desktop {
   [[nodiscard]] virtual Status create_menu_item(const MenuItemOptions& item) = 0;
   [[nodiscard]] virtual Status create_menu_separator() = 0;
   [[nodiscard]] virtual Status create_menu(const MenuLayout& menu) = 0;
-  [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuLayout& menu) = 0;
+  // Opens `menu` over `window` at `at`, relative to the top-left corner of
+  // the window's content (logical or physical pixels), or at the cursor.
+  // Check items show their mark, icon items their image, submenus open from
+  // their item; a page's item is reported with page_menu_event.
+  [[nodiscard]] virtual Status popup_context_menu(WindowId window, const MenuLayout& menu,
+                                                  const std::optional<Position>& at) = 0;
+  // Creates a tray icon beside those that exist, each an item of its own
+  // (on the StatusNotifierItem protocol: its own item registered with the
+  // watcher, its menu on dbusmenu). The core keeps the ids unique.
   [[nodiscard]] virtual Status build_tray(const TrayOptions& tray) = 0;
 
   // ---- The window and webview operation groups of pages. Each is called on
@@ -171,6 +196,33 @@ class Desktop {
   // tools (developer_tools_enabled), in which a real desktop creates its web
   // views with the inspector allowed.
   [[nodiscard]] virtual Status toggle_developer_tools(WindowId window) = 0;
+  // What pages make: their channels, menus and tray icons (page_state.hpp).
+  // All are called on the event-loop thread.
+  // Hands a channel message to the page; a real backend evaluates
+  // channel_message_script(delivery) in it.
+  [[nodiscard]] virtual Status deliver_channel_message(WindowId window,
+                                                       const ChannelDelivery& delivery) = 0;
+  // Shows `menu` as the menu bar of `window`, above its web view, in place of
+  // the one it shows; nothing removes the bar. Its submenus open from it, and
+  // its items' accelerators work while the window has the focus.
+  [[nodiscard]] virtual Status set_window_menu(WindowId window,
+                                               const std::optional<MenuLayout>& menu) = 0;
+  // Makes the tray icon `tray.id` (one that build_tray created) show `tray`
+  // in place of what it showed: image (RGBA pixels), tooltip, title, menu,
+  // the clicks that open the menu, visibility. A hidden icon leaves the tray
+  // and comes back as it was; a new menu is sent whole (on dbusmenu, as a
+  // new layout).
+  [[nodiscard]] virtual Status update_tray(const TrayOptions& tray) = 0;
+  // Takes the tray icon `id` off the desktop for good.
+  [[nodiscard]] virtual Status remove_tray(std::string_view id) = 0;
+  // Opens the menu of the tray icon `id` at the pointer, as a click would. A
+  // tray protocol with no such request (StatusNotifierItem) pops the menu up
+  // as the program's own popup menu.
+  [[nodiscard]] virtual Status show_tray_menu(std::string_view id) = 0;
+  // Carries out `command` in the web view of `window`, on what has the focus
+  // there, with the rights that the user's own shortcut would have (a paste
+  // reads the clipboard).
+  [[nodiscard]] virtual Status run_editing_command(WindowId window, EditingCommand command) = 0;
 
   // The rest of the system.
   // Starts the browser launch on the calling thread, which may be any thread,
@@ -184,6 +236,11 @@ class Desktop {
 // The script that hands `delivery` to the page's bridge:
 // window.__TRELLIS_BRIDGE__.deliver(handler, {"event":...,"id":...,"payload":...}).
 [[nodiscard]] std::string page_event_script(const PageEventDelivery& delivery);
+
+// The script that hands `delivery` to the page's bridge:
+// window.__TRELLIS_BRIDGE__.deliver(channel, {"index":...,"message":...}), or
+// with "fetch" and the id in place of "message".
+[[nodiscard]] std::string channel_message_script(const ChannelDelivery& delivery);
 
 // The backend that TRELLIS_BACKEND names, or an error that says how to choose one.
 [[nodiscard]] Result<std::unique_ptr<Desktop>> make_desktop_from_environment();

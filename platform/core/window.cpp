@@ -3,6 +3,7 @@
 #include "platform/core/application_core.hpp"
 #include "platform/core/developer_tools.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/page_menus.hpp"
 #include "platform/core/window_request.hpp"
 
 namespace trellis {
@@ -51,6 +52,7 @@ Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions 
     auto id = core.desktop->create_window(options);
     if (!id) return std::unexpected(id.error());
     core.register_window(options.label, *id);
+    show_app_menu_in(app, *id);
     Window window(app, options.label, *id);
     for (const auto& plugin : core.plugins) plugin->window_created(window);
     return window;
