@@ -259,16 +259,6 @@ std::expected<std::optional<bool>, Json> read_command_argument<std::optional<boo
 }
 
 template <>
-std::expected<std::optional<std::string>, Json> read_command_argument<std::optional<std::string>>(
-    const CommandInvocation& invocation, std::string_view command, std::string_view key) {
-  auto value = argument_value(invocation, command, key);
-  if (!value) return std::unexpected(std::move(value.error()));
-  if (*value == nullptr || (*value)->is_null()) return std::optional<std::string>();
-  if (!(*value)->is_string()) return std::unexpected(invalid_args(command, key, **value, "a string"));
-  return std::optional<std::string>((*value)->get<std::string>());
-}
-
-template <>
 std::expected<std::vector<std::string>, Json> read_command_argument<std::vector<std::string>>(
     const CommandInvocation& invocation, std::string_view command, std::string_view key) {
   auto value = argument_value(invocation, command, key);

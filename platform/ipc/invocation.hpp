@@ -97,11 +97,6 @@ template <>
 template <>
 [[nodiscard]] std::expected<std::optional<bool>, Json> read_command_argument<std::optional<bool>>(
     const CommandInvocation&, std::string_view, std::string_view);
-// A string, or none for a missing key or null.
-template <>
-[[nodiscard]] std::expected<std::optional<std::string>, Json>
-read_command_argument<std::optional<std::string>>(const CommandInvocation&, std::string_view,
-                                                  std::string_view);
 // A sequence of strings.
 template <>
 [[nodiscard]] std::expected<std::vector<std::string>, Json>

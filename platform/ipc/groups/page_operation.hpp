@@ -11,14 +11,9 @@
 
 #include "platform/core/page_resources.hpp"
 #include "platform/ipc/invocation.hpp"
+#include "platform/ipc/operation_group.hpp"
 
 namespace trellis {
-
-// An operation made of `Body`, which reads the arguments and gives the answer.
-template <CommandReply (*Body)(const CommandInvocation&)>
-void answer_with(CommandInvocation invocation) {
-  respond_to_command(*invocation.reply, Body(invocation));
-}
 
 // The page that sent a command: the application and the page's window.
 struct CallingPage {
