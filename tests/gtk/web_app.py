@@ -49,7 +49,7 @@ html, body { margin: 0; background: transparent; }
     () => report({ kind: 'listening' }),
     (error) => report({ kind: 'listening', error: String(error) }));
   document.getElementById('paint').addEventListener('mousedown', () => {
-    invoke('plugin:window|start_dragging', {}).then(
+    invoke('plugin:window|start_dragging', { label: 'widget' }).then(
       (value) => report({ kind: 'drag', ok: value }),
       (error) => report({ kind: 'drag', error }));
   });
