@@ -16,7 +16,7 @@ bool ends_dark(std::string_view name) {
   constexpr std::string_view kSuffix = "-dark";
   return name.size() >= kSuffix.size() &&
          std::equal(kSuffix.begin(), kSuffix.end(), name.end() - static_cast<std::ptrdiff_t>(kSuffix.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char suffix, char c) { return std::tolower(static_cast<unsigned char>(c)) == suffix; });
 }
 
 }  // namespace
