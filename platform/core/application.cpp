@@ -32,8 +32,11 @@ class CoreSink final : public DesktopSink {
 
   bool window_event(WindowId id, WindowEventKind kind) override {
     // A closed window's page hears nothing more, whether or not its label
-    // was already forgotten.
-    if (kind == WindowEventKind::destroyed && core_->events) core_->events->remove_page(id);
+    // was already forgotten, and what it made goes.
+    if (kind == WindowEventKind::destroyed) {
+      if (core_->events) core_->events->remove_page(id);
+      release_page(ApplicationHandle(core_), id, PageEnd::window_closed);
+    }
     const auto label = core_->label_of(id);
     if (!label) return false;
     const Window window(ApplicationHandle(core_), *label, id);
@@ -65,8 +68,13 @@ class CoreSink final : public DesktopSink {
   }
 
   void page_navigated(WindowId window, std::string_view) override {
-    // The new document registers listeners of its own.
+    // The new document registers listeners and makes resources of its own.
     if (core_->events) core_->events->remove_page(window);
+    release_page(ApplicationHandle(core_), window, PageEnd::navigated);
+  }
+
+  void page_menu_event(std::uint64_t page_item) override {
+    activate_page_menu_item(ApplicationHandle(core_), page_item);
   }
 
  private:
@@ -176,6 +184,18 @@ TrayIconEventHandler ApplicationCore::tray_handler(std::string_view id) const {
   return {};
 }
 
+void ApplicationCore::forget_tray(std::string_view id) {
+  // Released outside the lock.
+  TrayIconEventHandler handler;
+  {
+    std::lock_guard lock(trays_mutex_);
+    const auto it = trays_.find(id);
+    if (it == trays_.end()) return;
+    handler = std::move(it->second);
+    trays_.erase(it);
+  }
+}
+
 void ApplicationCore::put_state(std::type_index type, std::shared_ptr<void> state) {
   std::lock_guard lock(state_mutex_);
   state_[type] = std::move(state);
@@ -206,6 +226,7 @@ void ApplicationCore::clear_registrations() {
   // Released outside the locks; plugins last, after everything that may use them.
   trays.clear();
   state.clear();
+  pages = PageState{};
   plugins.clear();
 }
 

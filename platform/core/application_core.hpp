@@ -11,6 +11,7 @@
 
 #include "platform/core/application.hpp"
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/page_state.hpp"
 #include "platform/core/tray.hpp"
 #include "platform/core/tray_model.hpp"
 
@@ -66,6 +67,11 @@ class ApplicationCore {
   // Trays by id, with their handlers.
   void register_tray(const std::string& id, TrayIconEventHandler handler);
   [[nodiscard]] TrayIconEventHandler tray_handler(std::string_view id) const;
+  // A page's tray, when it goes.
+  void forget_tray(std::string_view id);
+
+  // What pages made and reached; on the event-loop thread only.
+  PageState pages;
 
   // Managed state.
   void put_state(std::type_index type, std::shared_ptr<void> state);

@@ -53,7 +53,7 @@ Result<Menu> create_menu(const ApplicationHandle& app, std::vector<MenuEntry> en
 
 Status popup_context_menu(const Window& window, const Menu& menu) {
   return on_window<void>(window, [layout = menu.layout()](Desktop& d, WindowId id) {
-    return d.popup_context_menu(id, layout);
+    return d.popup_context_menu(id, layout, std::nullopt);
   });
 }
 

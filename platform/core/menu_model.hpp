@@ -3,10 +3,13 @@
 // the backend turns them into native menus when it shows them.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/lib/png.hpp"
 
 namespace trellis {
 
@@ -19,11 +22,27 @@ struct Accelerator {
   friend bool operator==(const Accelerator&, const Accelerator&) = default;
 };
 
+struct MenuLayout;
+
 struct MenuItemOptions {
   std::string id;
   std::string text;
   bool enabled = true;
   std::optional<Accelerator> accelerator;
+
+  // The rest is set only in the menus that pages make (page_menus.hpp); the
+  // program's own items leave it as it is.
+  // Nonzero for a page's item: its activation is reported with
+  // DesktopSink::page_menu_event(page_item), never with menu_event(id).
+  std::uint64_t page_item = 0;
+  // A check item and its state. The backend shows the mark; when the item is
+  // activated the core toggles the state and sends the menu again wherever it
+  // is attached.
+  std::optional<bool> checked;
+  // An image shown beside the text.
+  std::optional<RgbaImage> icon;
+  // A submenu: its entries open from this item, which is never activated.
+  std::shared_ptr<const MenuLayout> submenu;
 };
 
 struct MenuLayoutSeparator {

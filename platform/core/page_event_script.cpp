@@ -12,4 +12,14 @@ std::string page_event_script(const PageEventDelivery& delivery) {
                      delivery.payload.empty() ? "null" : delivery.payload);
 }
 
+std::string channel_message_script(const ChannelDelivery& delivery) {
+  if (const auto* fetch = std::get_if<std::uint64_t>(&delivery.message)) {
+    return fmt::format("window.__TRELLIS_BRIDGE__.deliver({}, {{\"index\":{},\"fetch\":{}}})",
+                       delivery.channel, delivery.index, *fetch);
+  }
+  const auto& text = std::get<std::string>(delivery.message);
+  return fmt::format("window.__TRELLIS_BRIDGE__.deliver({}, {{\"index\":{},\"message\":{}}})",
+                     delivery.channel, delivery.index, text.empty() ? "null" : text);
+}
+
 }  // namespace trellis

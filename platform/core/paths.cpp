@@ -4,24 +4,22 @@
 
 namespace trellis {
 
-namespace {
-
-// A base directory from the environment: the XDG variable when it holds an
-// absolute path, otherwise `fallback` below an absolute $HOME. Relative values
-// are ignored, as the XDG rules ask, so that the files never depend on the
-// working directory.
-Result<std::filesystem::path> xdg_base(const EnvironmentLookup& environment, std::string_view variable,
-                                       std::string_view fallback) {
+// Relative values are ignored, as the XDG rules ask, so that the files never
+// depend on the working directory.
+Result<std::filesystem::path> linux_xdg_dir(const EnvironmentLookup& environment,
+                                            std::string_view variable, std::string_view home_fallback) {
   if (auto value = environment(variable); value && !value->empty()) {
     std::filesystem::path path(*value);
     if (path.is_absolute()) return path;
   }
   if (auto home = environment("HOME"); home && !home->empty()) {
     std::filesystem::path path(*home);
-    if (path.is_absolute()) return path / fallback;
+    if (path.is_absolute()) return path / home_fallback;
   }
   return fail("neither $" + std::string(variable) + " nor $HOME names an absolute directory");
 }
+
+namespace {
 
 // The identifier becomes one folder name; anything that would lead elsewhere
 // (a separator, "." or "..") is refused rather than followed.
@@ -37,7 +35,7 @@ Status check_identifier(std::string_view identifier) {
 Result<std::filesystem::path> app_dir(const EnvironmentLookup& environment, std::string_view variable,
                                       std::string_view fallback, std::string_view identifier) {
   if (auto checked = check_identifier(identifier); !checked) return std::unexpected(checked.error());
-  auto base = xdg_base(environment, variable, fallback);
+  auto base = linux_xdg_dir(environment, variable, fallback);
   if (!base) return base;
   return *base / identifier;
 }
@@ -61,8 +59,13 @@ Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environme
   return app_dir(environment, "XDG_CACHE_HOME", ".cache", identifier);
 }
 
+Result<std::filesystem::path> linux_app_data_dir(const EnvironmentLookup& environment,
+                                                 std::string_view identifier) {
+  return app_dir(environment, "XDG_DATA_HOME", ".local/share", identifier);
+}
+
 Result<std::filesystem::path> linux_data_home(const EnvironmentLookup& environment) {
-  return xdg_base(environment, "XDG_DATA_HOME", ".local/share");
+  return linux_xdg_dir(environment, "XDG_DATA_HOME", ".local/share");
 }
 
 std::optional<std::string> process_environment(std::string_view name) {

@@ -16,6 +16,13 @@ namespace trellis {
 // The value of an environment variable, or none when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
 
+// A per-user base directory by the XDG rules: $`variable` when it holds an
+// absolute path, otherwise `home_fallback` below an absolute $HOME; an error
+// when neither gives one.
+[[nodiscard]] Result<std::filesystem::path> linux_xdg_dir(const EnvironmentLookup& environment,
+                                                          std::string_view variable,
+                                                          std::string_view home_fallback);
+
 // $XDG_CONFIG_HOME (or $HOME/.config when it is unset, empty or relative),
 // then the identifier. An error when neither variable gives an absolute
 // directory, or when the identifier is not a single plain folder name.
@@ -29,6 +36,10 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 // $XDG_CACHE_HOME (or $HOME/.cache), then the identifier.
 [[nodiscard]] Result<std::filesystem::path> linux_cache_dir(const EnvironmentLookup& environment,
                                                             std::string_view identifier);
+
+// $XDG_DATA_HOME (or $HOME/.local/share), then the identifier.
+[[nodiscard]] Result<std::filesystem::path> linux_app_data_dir(const EnvironmentLookup& environment,
+                                                               std::string_view identifier);
 
 // $XDG_DATA_HOME (or $HOME/.local/share), where the user's own desktop
 // entries and data live.

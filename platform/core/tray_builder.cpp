@@ -2,6 +2,7 @@
 
 #include "platform/core/application_core.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/page_trays.hpp"
 
 namespace trellis {
 
@@ -49,10 +50,15 @@ Result<TrayIcon> build_tray(TrayBuilder builder, const ApplicationHandle& app) {
   return run_on_main_thread<TrayIcon>(
       app, [app, options = builder.options(), handler = builder.handler()]() mutable -> Result<TrayIcon> {
         auto& core = app.core();
+        if (find_tray(app, options.id)) {
+          return fail("a tray icon with the id \"" + options.id + "\" exists");
+        }
         if (auto built = core.desktop->build_tray(options); !built) {
           return std::unexpected(built.error());
         }
         core.register_tray(options.id, std::move(handler));
+        // Pages may change the program's icon, so the core keeps what it shows.
+        record_program_tray(app, options);
         return TrayIcon(app, options.id);
       });
 }

@@ -18,6 +18,14 @@ struct TrayOptions {
   std::optional<MenuLayout> menu;
   bool menu_on_left_click = true;
   bool menu_on_right_click = true;
+  // Set by pages only (page_trays.hpp). A text shown beside the icon where
+  // the desktop shows one.
+  std::optional<std::string> title;
+  // A hidden icon keeps its state and comes back as it was.
+  bool visible = true;
+  // Where a backend that hands the desktop its icon as a file writes that
+  // file; a backend that sends the pixels writes none and ignores it.
+  std::optional<std::string> icon_directory;
 };
 
 enum class TrayEventKind { click, double_click, enter, move, leave };
@@ -30,6 +38,9 @@ struct TrayEvent {
   ButtonState state = ButtonState::up;
   std::string tray_id;
   PhysicalPosition position;
+  // The icon's rectangle on the screen, where the desktop tells it.
+  PhysicalPosition icon_position;
+  PhysicalSize icon_size;
 };
 
 }  // namespace trellis

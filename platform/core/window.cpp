@@ -1,7 +1,9 @@
 #include "platform/core/window.hpp"
 
 #include "platform/core/application_core.hpp"
+#include "platform/core/developer_tools.hpp"
 #include "platform/core/main_thread.hpp"
+#include "platform/core/page_menus.hpp"
 #include "platform/core/window_request.hpp"
 
 namespace trellis {
@@ -50,6 +52,7 @@ Result<Window> build_webview_window(const ApplicationHandle& app, WindowOptions 
     auto id = core.desktop->create_window(options);
     if (!id) return std::unexpected(id.error());
     core.register_window(options.label, *id);
+    show_app_menu_in(app, *id);
     Window window(app, options.label, *id);
     for (const auto& plugin : core.plugins) plugin->window_created(window);
     return window;
@@ -140,6 +143,32 @@ Status evaluate_script(const Window& window, std::string_view script) {
   return on_window<void>(window, [text = std::string(script)](Desktop& d, WindowId id) {
     return d.evaluate_script(id, text);
   });
+}
+
+Result<WindowProperties> get_window_properties(const Window& window) {
+  return on_window<WindowProperties>(window,
+                                     [](Desktop& d, WindowId id) { return d.window_properties(id); });
+}
+
+Status maximize_window(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.maximize_window(id); });
+}
+
+Status unmaximize_window(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.unmaximize_window(id); });
+}
+
+Status start_window_drag(const Window& window) {
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.start_dragging(id); });
+}
+
+Result<WebviewBounds> get_webview_bounds(const Window& window) {
+  return on_window<WebviewBounds>(window, [](Desktop& d, WindowId id) { return d.webview_bounds(id); });
+}
+
+Status toggle_developer_tools(const Window& window) {
+  if (!developer_tools_enabled()) return fail("developer tools are not enabled in this build");
+  return on_window<void>(window, [](Desktop& d, WindowId id) { return d.toggle_developer_tools(id); });
 }
 
 Status destroy_window(const Window& window) {

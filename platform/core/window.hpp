@@ -70,6 +70,14 @@ void prevent_window_close(WindowEvent& event);
 [[nodiscard]] Result<std::string> get_window_url(const Window& window);
 [[nodiscard]] Status evaluate_script(const Window& window, std::string_view script);
 
+// What the window and webview operation groups of pages ask of a window.
+[[nodiscard]] Result<WindowProperties> get_window_properties(const Window& window);
+[[nodiscard]] Status maximize_window(const Window& window);
+[[nodiscard]] Status unmaximize_window(const Window& window);
+[[nodiscard]] Status start_window_drag(const Window& window);
+[[nodiscard]] Result<WebviewBounds> get_webview_bounds(const Window& window);
+[[nodiscard]] Status toggle_developer_tools(const Window& window);
+
 // Queues the destruction of the window, even on the event-loop thread; no
 // close request is raised. Fails only when the loop has ended.
 [[nodiscard]] Status destroy_window(const Window& window);

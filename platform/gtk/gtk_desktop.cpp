@@ -5,9 +5,12 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "platform/core/process_launch.hpp"
 #include "platform/gtk/menus.hpp"
 #include "platform/gtk/page_bridge.hpp"
+#include "platform/gtk/theme.hpp"
 #include "platform/gtk/tray/tray.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/services/deep_link/desktop_entry.hpp"
@@ -90,6 +93,7 @@ GtkDesktop::~GtkDesktop() {
   sink_ = nullptr;
   windows_.clear();
   if (release_source_ != 0) g_source_remove(release_source_);
+  if (menu_choice_source_ != 0) g_source_remove(menu_choice_source_);
   destroyed_.clear();
   g_source_destroy(wake_source_);
   g_source_unref(wake_source_);
@@ -381,31 +385,122 @@ Status GtkDesktop::create_menu_separator() { return {}; }
 
 Status GtkDesktop::create_menu(const MenuLayout&) { return {}; }
 
-Status GtkDesktop::popup_context_menu(WindowId window, const MenuLayout& menu) {
+Status GtkDesktop::popup_context_menu(WindowId window, const MenuLayout& menu,
+                                      const std::optional<Position>& at) {
   auto found = find(window);
   if (!found) return std::unexpected(found.error());
   GdkWindow* over = gtk_widget_get_window((*found)->widget());
-  const auto at = (*found)->pointer_position();
-  if (over == nullptr || !at) return fail("the window is not on the screen");
-  GtkWidget* shown = build_gtk_menu(menu, [this](const std::string& id) {
-    if (sink_ != nullptr) sink_->menu_event(id);
-  });
-  if (!popup_menu_at(shown, over, at->x, at->y)) return fail("the menu could not be shown");
+  const auto point = at ? std::optional<GdkPoint>((*found)->content_point(*at)) : (*found)->pointer_position();
+  if (over == nullptr || !point) return fail("the window is not on the screen");
+  GtkWidget* shown = build_gtk_menu(menu, menu_activation());
+  if (!popup_menu_at(shown, over, point->x, point->y)) return fail("the menu could not be shown");
   return {};
 }
 
+void GtkDesktop::menu_chosen(const MenuChoice& choice) {
+  menu_choices_.push_back(choice);
+  if (menu_choice_source_ == 0) menu_choice_source_ = g_idle_add(on_menu_choices, this);
+}
+
+MenuActivation GtkDesktop::menu_activation() {
+  return [this](const MenuChoice& choice) { menu_chosen(choice); };
+}
+
+gboolean GtkDesktop::on_menu_choices(gpointer self) {
+  auto* desktop = static_cast<GtkDesktop*>(self);
+  desktop->menu_choice_source_ = 0;
+  for (const auto& choice : std::exchange(desktop->menu_choices_, {})) {
+    if (desktop->sink_ == nullptr) break;
+    // A page's item goes to the page that made it, never to the program's
+    // own handlers.
+    if (choice.page_item != 0) {
+      desktop->sink_->page_menu_event(choice.page_item);
+    } else {
+      desktop->sink_->menu_event(choice.id);
+    }
+  }
+  return G_SOURCE_REMOVE;
+}
+
 Status GtkDesktop::build_tray(const TrayOptions& tray) {
-  auto made = Tray::create(tray, TrayCallbacks{
-                                     .event = [this](const TrayEvent& event) {
-                                       if (sink_ != nullptr) sink_->tray_event(event);
-                                     },
-                                     .menu = [this](const std::string& id) {
-                                       if (sink_ != nullptr) sink_->menu_event(id);
-                                     },
-                                 });
+  if (trays_.contains(tray.id)) return fail(fmt::format("a tray icon \"{}\" exists", tray.id));
+  auto made = Tray::create(tray, next_tray_slot_,
+                           TrayCallbacks{
+                               .event = [this](const TrayEvent& event) {
+                                 if (sink_ != nullptr) sink_->tray_event(event);
+                               },
+                               .menu = menu_activation(),
+                           });
   if (!made) return std::unexpected(made.error());
+  ++next_tray_slot_;
   trays_[tray.id] = std::move(*made);
   return {};
+}
+
+Result<Tray*> GtkDesktop::find_tray(std::string_view id) {
+  const auto it = trays_.find(id);
+  if (it == trays_.end()) return fail(fmt::format("there is no tray icon \"{}\"", id));
+  return it->second.get();
+}
+
+Status GtkDesktop::update_tray(const TrayOptions& tray) {
+  auto found = find_tray(tray.id);
+  if (!found) return std::unexpected(found.error());
+  (*found)->update(tray);
+  return {};
+}
+
+Status GtkDesktop::remove_tray(std::string_view id) {
+  const auto it = trays_.find(id);
+  if (it == trays_.end()) return fail(fmt::format("there is no tray icon \"{}\"", id));
+  trays_.erase(it);
+  return {};
+}
+
+Status GtkDesktop::show_tray_menu(std::string_view id) {
+  auto found = find_tray(id);
+  if (!found) return std::unexpected(found.error());
+  return (*found)->show_menu();
+}
+
+// ---- The window and webview operation groups of pages ------------------------------
+
+Result<WindowProperties> GtkDesktop::window_properties(WindowId window) {
+  auto found = find(window);
+  if (!found) return std::unexpected(found.error());
+  auto properties = (*found)->properties();
+  properties.theme = desktop_theme();
+  return properties;
+}
+
+Status GtkDesktop::maximize_window(WindowId window) {
+  return on_window(window, [](WebWindow& found) { found.maximize(); });
+}
+
+Status GtkDesktop::unmaximize_window(WindowId window) {
+  return on_window(window, [](WebWindow& found) { found.unmaximize(); });
+}
+
+Result<WebviewBounds> GtkDesktop::webview_bounds(WindowId window) {
+  auto found = find(window);
+  if (!found) return std::unexpected(found.error());
+  return (*found)->webview_bounds();
+}
+
+Status GtkDesktop::toggle_developer_tools(WindowId window) {
+  return on_window(window, [](WebWindow& found) { found.toggle_developer_tools(); });
+}
+
+Status GtkDesktop::deliver_channel_message(WindowId window, const ChannelDelivery& delivery) {
+  return on_window(window, [&](WebWindow& found) { found.evaluate(channel_message_script(delivery)); });
+}
+
+Status GtkDesktop::set_window_menu(WindowId window, const std::optional<MenuLayout>& menu) {
+  return on_window(window, [&](WebWindow& found) { found.set_menu_bar(menu, menu_activation()); });
+}
+
+Status GtkDesktop::run_editing_command(WindowId window, EditingCommand command) {
+  return on_window(window, [&](WebWindow& found) { found.run_editing_command(command); });
 }
 
 Status GtkDesktop::open_in_browser(std::string_view url) { return open_with_xdg_open(url); }

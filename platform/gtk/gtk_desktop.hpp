@@ -16,6 +16,7 @@
 #include "platform/core/desktop.hpp"
 #include "platform/gtk/geometry_cache.hpp"
 #include "platform/gtk/gobject.hpp"
+#include "platform/gtk/menus.hpp"
 #include "platform/gtk/pointer.hpp"
 #include "platform/gtk/script_messages.hpp"
 #include "platform/gtk/web_window.hpp"
@@ -64,8 +65,20 @@ class GtkDesktop final : public Desktop, private WindowHost {
   Status create_menu_item(const MenuItemOptions& item) override;
   Status create_menu_separator() override;
   Status create_menu(const MenuLayout& menu) override;
-  Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
+  Status popup_context_menu(WindowId window, const MenuLayout& menu,
+                            const std::optional<Position>& at) override;
   Status build_tray(const TrayOptions& tray) override;
+  Result<WindowProperties> window_properties(WindowId window) override;
+  Status maximize_window(WindowId window) override;
+  Status unmaximize_window(WindowId window) override;
+  Result<WebviewBounds> webview_bounds(WindowId window) override;
+  Status toggle_developer_tools(WindowId window) override;
+  Status deliver_channel_message(WindowId window, const ChannelDelivery& delivery) override;
+  Status set_window_menu(WindowId window, const std::optional<MenuLayout>& menu) override;
+  Status update_tray(const TrayOptions& tray) override;
+  Status remove_tray(std::string_view id) override;
+  Status show_tray_menu(std::string_view id) override;
+  Status run_editing_command(WindowId window, EditingCommand command) override;
   Status open_in_browser(std::string_view url) override;
   Status register_url_scheme(const UrlSchemeRegistration& registration) override;
 
@@ -86,7 +99,12 @@ class GtkDesktop final : public Desktop, private WindowHost {
   // One field of the window's cached geometry.
   template <class T>
   [[nodiscard]] Result<T> cached_field(WindowId window, T WindowGeometry::*field) const;
+  [[nodiscard]] Result<Tray*> find_tray(std::string_view id);
   void page_message(WindowId window, Result<BridgeMessage> message, BridgeReply reply);
+  // What the user chose in a menu, reported once GTK is done with the menu:
+  // what the choice leads to may replace that very menu.
+  void menu_chosen(const MenuChoice& choice);
+  [[nodiscard]] MenuActivation menu_activation();
   void refresh_monitors();
   void release_destroyed();
 
@@ -95,6 +113,7 @@ class GtkDesktop final : public Desktop, private WindowHost {
   static void on_monitor_changed(GObject*, GParamSpec*, gpointer self);
   static void on_theme_changed(GObject*, GParamSpec*, gpointer self);
   static gboolean on_release(gpointer self);
+  static gboolean on_menu_choices(gpointer self);
 
   DesktopSink* sink_ = nullptr;
   bool stop_requested_ = false;
@@ -115,6 +134,9 @@ class GtkDesktop final : public Desktop, private WindowHost {
   guint release_source_ = 0;
 
   std::map<std::string, std::unique_ptr<Tray>, std::less<>> trays_;
+  unsigned next_tray_slot_ = 0;
+  std::vector<MenuChoice> menu_choices_;
+  guint menu_choice_source_ = 0;
   GeometryCache cache_;
   std::unique_ptr<PointerReader> pointer_;
   std::vector<GdkMonitor*> watched_monitors_;

@@ -19,4 +19,20 @@ Ref<GdkPixbuf> pixbuf_of(const RgbaImage& image) {
   return pixbuf;
 }
 
+bool same_image(const std::optional<RgbaImage>& a, const std::optional<RgbaImage>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->width == b->width && a->height == b->height && a->pixels == b->pixels);
+}
+
+std::vector<std::uint8_t> png_of(const RgbaImage& image) {
+  const auto pixbuf = pixbuf_of(image);
+  if (!pixbuf) return {};
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  if (gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr) == FALSE) return {};
+  std::vector<std::uint8_t> png(buffer, buffer + size);
+  g_free(buffer);
+  return png;
+}
+
 }  // namespace trellis::gtk

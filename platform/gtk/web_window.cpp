@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "platform/core/developer_tools.hpp"
 #include "platform/gtk/page_bridge.hpp"
 #include "platform/gtk/pixbuf.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -30,6 +32,33 @@ PhysicalSize physical_size(int width, int height, int scale) {
           static_cast<std::uint32_t>(std::max(0, height) * std::max(1, scale))};
 }
 
+// A place in GDK units, which are logical pixels at GTK's whole scale factors.
+GdkPoint gdk_point(Position position, int scale) {
+  if (const auto* logical = std::get_if<LogicalPosition>(&position)) {
+    return {to_gdk(logical->x), to_gdk(logical->y)};
+  }
+  const auto physical = std::get<PhysicalPosition>(position);
+  return {to_gdk(static_cast<double>(physical.x) / scale), to_gdk(static_cast<double>(physical.y) / scale)};
+}
+
+const char* editing_command(EditingCommand command) {
+  switch (command) {
+    case EditingCommand::cut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case EditingCommand::copy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case EditingCommand::paste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case EditingCommand::select_all:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    case EditingCommand::undo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case EditingCommand::redo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+  }
+  return WEBKIT_EDITING_COMMAND_COPY;
+}
+
 WebWindow* self_of(gpointer data) { return static_cast<WebWindow*>(data); }
 
 std::string view_uri(WebKitWebView* view) {
@@ -51,6 +80,7 @@ Result<std::unique_ptr<WebWindow>> WebWindow::create(WindowId id, const WindowOp
 
 void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
   resizable_ = options.resizable;
+  always_on_top_ = options.always_on_top;
   transparent_ = options.transparent;
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* window = GTK_WINDOW(window_);
@@ -95,6 +125,8 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", manager, nullptr));
   g_object_unref(manager);
+  // Only a build with developer tools lets pages open the inspector.
+  if (developer_tools_enabled()) webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
   attach_page_setup(view_, options.page);
   auto* view = GTK_WIDGET(view_);
   if (transparent_) {
@@ -105,7 +137,11 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
   const int height = std::max(1, to_gdk(options.inner_size.height));
   if (!resizable_) hold_size(width, height);
   gtk_window_set_default_size(window, width, height);
-  gtk_container_add(GTK_CONTAINER(window_), view);
+  // A box draws nothing of its own: without a menu bar the window looks as
+  // the web view alone would.
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box_), view, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
 
   gtk_widget_add_events(window_, GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -125,6 +161,7 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
   gtk_widget_show(view);
+  gtk_widget_show(box_);
   webkit_web_view_load_uri(view_, options.url.c_str());
   if (options.visible) {
     gtk_widget_show(window_);
@@ -135,10 +172,13 @@ void WebWindow::build(const WindowOptions& options, WebKitWebContext* context) {
 }
 
 WebWindow::~WebWindow() {
-  if (destroyed_ || window_ == nullptr) return;
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
-  gtk_widget_destroy(window_);
+  if (!destroyed_ && window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_destroy(window_);
+  }
+  if (menu_bar_ != nullptr) g_object_unref(menu_bar_);
+  if (accelerators_ != nullptr) g_object_unref(accelerators_);
 }
 
 void WebWindow::measure(bool report) {
@@ -192,14 +232,8 @@ void WebWindow::destroy() {
 }
 
 void WebWindow::move(Position position) {
-  const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
-  if (const auto* logical = std::get_if<LogicalPosition>(&position)) {
-    gtk_window_move(GTK_WINDOW(window_), to_gdk(logical->x), to_gdk(logical->y));
-  } else {
-    const auto physical = std::get<PhysicalPosition>(position);
-    gtk_window_move(GTK_WINDOW(window_), to_gdk(static_cast<double>(physical.x) / scale),
-                    to_gdk(static_cast<double>(physical.y) / scale));
-  }
+  const GdkPoint at = gdk_point(position, std::max(1, gtk_widget_get_scale_factor(window_)));
+  gtk_window_move(GTK_WINDOW(window_), at.x, at.y);
 }
 
 void WebWindow::resize(LogicalSize size) {
@@ -263,6 +297,88 @@ std::optional<GdkPoint> WebWindow::pointer_position() const {
   GdkPoint at{0, 0};
   gdk_window_get_device_position(gdk, pointer, &at.x, &at.y, nullptr);
   return at;
+}
+
+GdkPoint WebWindow::content_point(Position position) const {
+  return gdk_point(position, std::max(1, gtk_widget_get_scale_factor(window_)));
+}
+
+WindowProperties WebWindow::properties() const {
+  auto* window = GTK_WINDOW(window_);
+  WindowProperties properties;
+  const char* title = gtk_window_get_title(window);
+  properties.title = title != nullptr ? title : "";
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  const unsigned state = gdk != nullptr ? static_cast<unsigned>(gdk_window_get_state(gdk)) : 0U;
+  const auto has = [state](GdkWindowState flag) { return (state & static_cast<unsigned>(flag)) != 0; };
+  properties.fullscreen = has(GDK_WINDOW_STATE_FULLSCREEN);
+  properties.minimized = has(GDK_WINDOW_STATE_ICONIFIED);
+  properties.maximized = has(GDK_WINDOW_STATE_MAXIMIZED);
+  properties.focused = gtk_window_is_active(window) != FALSE;
+  properties.decorated = gtk_window_get_decorated(window) != FALSE;
+  // The size hints hold a window that is not resizable, which the window
+  // manager then neither resizes nor maximizes.
+  properties.resizable = resizable_;
+  properties.maximizable = resizable_;
+  properties.minimizable = true;
+  properties.closable = gtk_window_get_deletable(window) != FALSE;
+  properties.enabled = gtk_widget_is_sensitive(window_) != FALSE;
+  // The window manager tells the state of a shown window; a hidden one keeps
+  // what was asked.
+  properties.always_on_top = gtk_widget_get_mapped(window_) ? has(GDK_WINDOW_STATE_ABOVE) : always_on_top_;
+  return properties;
+}
+
+void WebWindow::maximize() { gtk_window_maximize(GTK_WINDOW(window_)); }
+
+void WebWindow::unmaximize() { gtk_window_unmaximize(GTK_WINDOW(window_)); }
+
+WebviewBounds WebWindow::webview_bounds() const {
+  const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
+  auto* view = GTK_WIDGET(view_);
+  GtkAllocation allocation{};
+  gtk_widget_get_allocation(view, &allocation);
+  int x = 0;
+  int y = 0;
+  if (allocation.width <= 1 || allocation.height <= 1 ||
+      gtk_widget_translate_coordinates(view, window_, 0, 0, &x, &y) == FALSE) {
+    // Not laid out yet: the view takes the whole window then.
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    return WebviewBounds{{0, 0}, physical_size(width, height, scale)};
+  }
+  return WebviewBounds{physical_position(x, y, scale), physical_size(allocation.width, allocation.height, scale)};
+}
+
+void WebWindow::set_menu_bar(const std::optional<MenuLayout>& menu, MenuActivation on_activate) {
+  auto* window = GTK_WINDOW(window_);
+  if (menu_bar_ != nullptr) {
+    gtk_widget_destroy(menu_bar_);
+    g_object_unref(std::exchange(menu_bar_, nullptr));
+    gtk_window_remove_accel_group(window, accelerators_);
+    g_object_unref(std::exchange(accelerators_, nullptr));
+  }
+  if (!menu) return;
+  accelerators_ = gtk_accel_group_new();
+  gtk_window_add_accel_group(window, accelerators_);
+  menu_bar_ = build_gtk_menu_bar(*menu, accelerators_, std::move(on_activate));
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar_, FALSE, FALSE, 0);
+  gtk_widget_show(menu_bar_);
+}
+
+void WebWindow::toggle_developer_tools() {
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  // The inspector has a page of its own only while it is open.
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+}
+
+void WebWindow::run_editing_command(EditingCommand command) {
+  webkit_web_view_execute_editing_command(view_, editing_command(command));
 }
 
 // ---- Signals ----------------------------------------------------------------

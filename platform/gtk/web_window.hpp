@@ -1,7 +1,8 @@
 #pragma once
-// One toolkit window: a GTK window holding one WebKit web view, made with the
-// window options, measured into the geometry cache on every change GTK
-// reports, and reporting its events to its host.
+// One toolkit window: a GTK window holding one WebKit web view, below the menu
+// bar a page may give it, made with the window options, measured into the
+// geometry cache on every change GTK reports, and reporting its events to its
+// host.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -11,9 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/desktop.hpp"
 #include "platform/core/geometry.hpp"
+#include "platform/core/menu_model.hpp"
 #include "platform/core/window_options.hpp"
 #include "platform/gtk/geometry_cache.hpp"
+#include "platform/gtk/menus.hpp"
 #include "platform/gtk/script_messages.hpp"
 #include "platform/lib/error.hpp"
 
@@ -59,6 +63,20 @@ class WebWindow {
   void evaluate(std::string_view script);
   // The pointer's place over the window, in GDK units, for a menu.
   [[nodiscard]] std::optional<GdkPoint> pointer_position() const;
+  // A place in the window's content, in GDK units.
+  [[nodiscard]] GdkPoint content_point(Position position) const;
+
+  // The window's title and states, as GTK and the window manager's last
+  // report tell them; the theme is the desktop's.
+  [[nodiscard]] WindowProperties properties() const;
+  void maximize();
+  void unmaximize();
+  // The web view's place in the window's inner area, in physical pixels.
+  [[nodiscard]] WebviewBounds webview_bounds() const;
+  // Shows `menu` as the menu bar above the web view, or removes the bar.
+  void set_menu_bar(const std::optional<MenuLayout>& menu, MenuActivation on_activate);
+  void toggle_developer_tools();
+  void run_editing_command(EditingCommand command);
 
  private:
   WebWindow(WindowId id, WindowHost& host) : id_(id), host_(host) {}
@@ -92,8 +110,12 @@ class WebWindow {
   WindowId id_;
   WindowHost& host_;
   GtkWidget* window_ = nullptr;  // Owned by GTK's list of toplevels until destroyed.
+  GtkWidget* box_ = nullptr;     // The menu bar, when there is one, above the web view.
   WebKitWebView* view_ = nullptr;
+  GtkWidget* menu_bar_ = nullptr;
+  GtkAccelGroup* accelerators_ = nullptr;  // The menu bar's, while it is shown.
   bool resizable_ = true;
+  bool always_on_top_ = false;
   bool transparent_ = false;
   bool destroyed_ = false;
   // The address of the document the page shows, from which its commands'

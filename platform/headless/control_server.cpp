@@ -35,6 +35,10 @@ Json describe_menu(const MenuLayout& menu) {
     if (const auto* item = std::get_if<MenuItemOptions>(&entry)) {
       Json described{{"id", item->id}, {"text", item->text}, {"enabled", item->enabled}};
       if (item->accelerator) described["accelerator"] = item->accelerator->key;
+      // What only pages' items carry.
+      if (item->page_item != 0) described["page_item"] = item->page_item;
+      if (item->checked) described["checked"] = *item->checked;
+      if (item->submenu) described["submenu"] = describe_menu(*item->submenu);
       items.push_back(std::move(described));
     } else {
       items.push_back(Json{{"separator", true}});
@@ -157,18 +161,21 @@ Json describe_state(const HeadlessDesktop& desktop) {
         {"injected_scripts", window.options.page.scripts},
         {"scripts", window.scripts},
         {"events", std::move(events)},
+        {"menu_bar", window.menu_bar ? describe_menu(*window.menu_bar) : Json(nullptr)},
         {"icon", window.options.icon ? pair(window.options.icon->width, window.options.icon->height)
                                      : Json(nullptr)},
     };
   }
-  Json tray = nullptr;
-  if (snap.tray) {
-    tray = Json{{"id", snap.tray->id},
-                {"tooltip", snap.tray->tooltip ? Json(*snap.tray->tooltip) : Json(nullptr)},
-                {"image", snap.tray->icon ? pair(snap.tray->icon->width, snap.tray->icon->height)
-                                          : Json(nullptr)},
-                {"menu", snap.tray->menu ? describe_menu(*snap.tray->menu) : Json::array()}};
+  Json trays = Json::array();
+  for (const auto& tray : snap.trays) {
+    trays.push_back(Json{{"id", tray.id},
+                         {"tooltip", tray.tooltip ? Json(*tray.tooltip) : Json(nullptr)},
+                         {"title", tray.title ? Json(*tray.title) : Json(nullptr)},
+                         {"visible", tray.visible},
+                         {"image", tray.icon ? pair(tray.icon->width, tray.icon->height) : Json(nullptr)},
+                         {"menu", tray.menu ? describe_menu(*tray.menu) : Json::array()}});
   }
+  Json tray = trays.empty() ? Json(nullptr) : trays.front();
   Json popups = Json::array();
   for (const auto& popup : snap.popups) popups.push_back(describe_menu(popup.menu));
   // The core runs setup before it enters the loop, so a running loop means
@@ -178,6 +185,7 @@ Json describe_state(const HeadlessDesktop& desktop) {
               {"setup_returned", snap.loop_running},
               {"windows", std::move(windows)},
               {"tray", std::move(tray)},
+              {"trays", std::move(trays)},
               {"popups", std::move(popups)},
               {"browser_launches", snap.browser_launches},
               {"scheme_registrations", snap.scheme_registrations}};

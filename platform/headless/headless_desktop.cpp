@@ -33,6 +33,8 @@ Error failed(Operation operation) {
 
 Error no_window(WindowId window) { return Error{fmt::format("no window with id {}", window)}; }
 
+Error no_tray(std::string_view id) { return Error{fmt::format("no tray icon \"{}\"", id)}; }
+
 }  // namespace
 
 std::optional<Monitor> monitor_at(const std::vector<Monitor>& monitors,
@@ -109,7 +111,9 @@ Snapshot HeadlessDesktop::snapshot() const {
   snap.monitors = monitors_;
   snap.primary_monitor = primary_;
   snap.cursor = cursor_;
-  snap.tray = tray_;
+  snap.trays = trays_;
+  if (!trays_.empty()) snap.tray = trays_.front();
+  snap.shown_tray_menus = shown_tray_menus_;
   snap.popups = popups_;
   snap.menu_creations = menu_creations_;
   snap.browser_launches = browser_launches_;
@@ -121,6 +125,14 @@ std::optional<SimulatedWindow> HeadlessDesktop::window(std::string_view label) c
   std::lock_guard lock(mutex_);
   for (const auto& [id, window] : windows_) {
     if (window.options.label == label) return window;
+  }
+  return std::nullopt;
+}
+
+std::optional<TrayOptions> HeadlessDesktop::tray(std::string_view id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& tray : trays_) {
+    if (tray.id == id) return tray;
   }
   return std::nullopt;
 }
@@ -186,11 +198,15 @@ void HeadlessDesktop::user_click_menu_item(std::string id) {
   perform([id = std::move(id)](DesktopSink& sink) { sink.menu_event(id); });
 }
 
+void HeadlessDesktop::user_click_page_menu_item(std::uint64_t page_item) {
+  perform([page_item](DesktopSink& sink) { sink.page_menu_event(page_item); });
+}
+
 void HeadlessDesktop::user_tray_event(TrayEvent event) {
   perform([this, event = std::move(event)](DesktopSink& sink) {
     {
       std::lock_guard lock(mutex_);
-      if (!tray_ || tray_->id != event.tray_id) return;
+      if (!find_tray(event.tray_id)) return;
     }
     sink.tray_event(event);
   });
@@ -282,6 +298,13 @@ bool HeadlessDesktop::failing(Operation operation) const { return failing_.conta
 SimulatedWindow* HeadlessDesktop::find(WindowId window) {
   auto it = windows_.find(window);
   return it == windows_.end() ? nullptr : &it->second;
+}
+
+TrayOptions* HeadlessDesktop::find_tray(std::string_view id) {
+  for (auto& tray : trays_) {
+    if (tray.id == id) return &tray;
+  }
+  return nullptr;
 }
 
 std::optional<Monitor> HeadlessDesktop::monitor_at(PhysicalPosition position) const {
@@ -466,6 +489,69 @@ Status HeadlessDesktop::deliver_page_event(WindowId window, const PageEventDeliv
   return {};
 }
 
+// ---- The window and webview operation groups of pages ------------------------
+
+Result<WindowProperties> HeadlessDesktop::window_properties(WindowId window) {
+  TRELLIS_WINDOW_OP(window_properties);
+  WindowProperties properties;
+  properties.title = found->options.title;
+  properties.theme = Theme::light;
+  properties.maximized = found->maximized;
+  properties.focused = found->focused;
+  properties.decorated = found->options.decorations;
+  properties.resizable = found->options.resizable;
+  properties.maximizable = found->options.resizable;
+  properties.always_on_top = found->options.always_on_top;
+  return properties;
+}
+
+Status HeadlessDesktop::maximize_window(WindowId window) {
+  TRELLIS_WINDOW_OP(maximize_window);
+  found->maximized = true;
+  return {};
+}
+
+Status HeadlessDesktop::unmaximize_window(WindowId window) {
+  TRELLIS_WINDOW_OP(unmaximize_window);
+  found->maximized = false;
+  return {};
+}
+
+Status HeadlessDesktop::start_dragging(WindowId window) {
+  TRELLIS_WINDOW_OP(start_dragging);
+  ++found->drags;
+  return {};
+}
+
+Result<WebviewBounds> HeadlessDesktop::webview_bounds(WindowId window) {
+  TRELLIS_WINDOW_OP(webview_bounds);
+  return WebviewBounds{{0, 0}, found->inner_size};
+}
+
+Status HeadlessDesktop::toggle_developer_tools(WindowId window) {
+  TRELLIS_WINDOW_OP(toggle_developer_tools);
+  found->developer_tools_open = !found->developer_tools_open;
+  return {};
+}
+
+Status HeadlessDesktop::deliver_channel_message(WindowId window, const ChannelDelivery& delivery) {
+  TRELLIS_WINDOW_OP(deliver_channel_message);
+  found->channel_messages.push_back(delivery);
+  return {};
+}
+
+Status HeadlessDesktop::set_window_menu(WindowId window, const std::optional<MenuLayout>& menu) {
+  TRELLIS_WINDOW_OP(set_window_menu);
+  found->menu_bar = menu;
+  return {};
+}
+
+Status HeadlessDesktop::run_editing_command(WindowId window, EditingCommand command) {
+  TRELLIS_WINDOW_OP(run_editing_command);
+  found->editing_commands.push_back(command);
+  return {};
+}
+
 #undef TRELLIS_WINDOW_OP
 
 // ---- Menus, tray, system ------------------------------------------------------------
@@ -491,16 +577,40 @@ Status HeadlessDesktop::create_menu(const MenuLayout&) {
   return {};
 }
 
-Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuLayout& menu) {
+Status HeadlessDesktop::popup_context_menu(WindowId window, const MenuLayout& menu,
+                                           const std::optional<Position>& at) {
   TRELLIS_SIMPLE_OP(popup_context_menu);
   if (!find(window)) return std::unexpected(no_window(window));
-  popups_.push_back(Popup{window, menu, cursor_});
+  popups_.push_back(Popup{window, menu, cursor_, at});
   return {};
 }
 
 Status HeadlessDesktop::build_tray(const TrayOptions& tray) {
   TRELLIS_SIMPLE_OP(build_tray);
-  tray_ = tray;
+  if (find_tray(tray.id)) return std::unexpected(Error{fmt::format("a tray icon \"{}\" exists", tray.id)});
+  trays_.push_back(tray);
+  return {};
+}
+
+Status HeadlessDesktop::update_tray(const TrayOptions& tray) {
+  TRELLIS_SIMPLE_OP(update_tray);
+  auto* found = find_tray(tray.id);
+  if (!found) return std::unexpected(no_tray(tray.id));
+  *found = tray;
+  return {};
+}
+
+Status HeadlessDesktop::remove_tray(std::string_view id) {
+  TRELLIS_SIMPLE_OP(remove_tray);
+  if (!find_tray(id)) return std::unexpected(no_tray(id));
+  std::erase_if(trays_, [id](const TrayOptions& tray) { return tray.id == id; });
+  return {};
+}
+
+Status HeadlessDesktop::show_tray_menu(std::string_view id) {
+  TRELLIS_SIMPLE_OP(show_tray_menu);
+  if (!find_tray(id)) return std::unexpected(no_tray(id));
+  shown_tray_menus_.emplace_back(id);
   return {};
 }
 

@@ -52,6 +52,19 @@ enum class Operation {
   build_tray,
   open_in_browser,
   register_url_scheme,
+  // The window and webview operation groups of pages.
+  window_properties,
+  maximize_window,
+  unmaximize_window,
+  start_dragging,
+  webview_bounds,
+  toggle_developer_tools,
+  deliver_channel_message,
+  set_window_menu,
+  update_tray,
+  remove_tray,
+  show_tray_menu,
+  run_editing_command,
 };
 
 // An event delivered to one of a page's listeners.
@@ -75,12 +88,22 @@ struct SimulatedWindow {
   bool focused = false;
   std::vector<std::string> scripts;
   std::vector<PageEvent> events;
+  // What the window and webview operation groups of pages change.
+  bool maximized = false;
+  int drags = 0;  // Moves with the pointer that were started.
+  bool developer_tools_open = false;
+  // What pages made: the messages of their channels, the menu bar, and the
+  // editing commands that their menu items carried out.
+  std::vector<ChannelDelivery> channel_messages;
+  std::optional<MenuLayout> menu_bar;
+  std::vector<EditingCommand> editing_commands;
 };
 
 struct Popup {
   WindowId window = 0;
   MenuLayout menu;
-  CursorPosition cursor;  // Where the menu opened.
+  CursorPosition cursor;  // Where the cursor was.
+  std::optional<Position> at;  // Where in the window the menu opened; none: at the cursor.
 };
 
 // A snapshot of everything the simulated desktop holds.
@@ -90,7 +113,9 @@ struct Snapshot {
   std::vector<Monitor> monitors;
   std::optional<std::size_t> primary_monitor;
   CursorPosition cursor;
-  std::optional<TrayOptions> tray;
+  std::vector<TrayOptions> trays;  // In the order they were built.
+  std::optional<TrayOptions> tray;  // The first of them, which setup builds: the program's own.
+  std::vector<std::string> shown_tray_menus;  // The ids, each time show_tray_menu ran.
   std::vector<Popup> popups;
   // Menu items by id and separators as "-", in the order they were made.
   std::vector<std::string> menu_creations;
@@ -122,6 +147,7 @@ class HeadlessDesktop final : public Desktop {
   void set_failing(Operation operation, bool failing);
   [[nodiscard]] Snapshot snapshot() const;
   [[nodiscard]] std::optional<SimulatedWindow> window(std::string_view label) const;
+  [[nodiscard]] std::optional<TrayOptions> tray(std::string_view id) const;
 
   // Queues a user action for the event loop; it runs with the sink there.
   using Action = std::move_only_function<void(DesktopSink&)>;
@@ -133,6 +159,8 @@ class HeadlessDesktop final : public Desktop {
   void user_hide_window(WindowId window);
   void user_close_window(WindowId window);
   void user_click_menu_item(std::string id);
+  // The user activates an item of a page's menu, by its MenuItemOptions::page_item.
+  void user_click_page_menu_item(std::uint64_t page_item);
   void user_tray_event(TrayEvent event);
   // The page in `window` loads a new document at `url`, as a link or a script
   // of its own would make it do.
@@ -180,16 +208,33 @@ class HeadlessDesktop final : public Desktop {
   Status create_menu_item(const MenuItemOptions& item) override;
   Status create_menu_separator() override;
   Status create_menu(const MenuLayout& menu) override;
-  Status popup_context_menu(WindowId window, const MenuLayout& menu) override;
+  Status popup_context_menu(WindowId window, const MenuLayout& menu,
+                            const std::optional<Position>& at) override;
   Status build_tray(const TrayOptions& tray) override;
+  Status deliver_channel_message(WindowId window, const ChannelDelivery& delivery) override;
+  Status set_window_menu(WindowId window, const std::optional<MenuLayout>& menu) override;
+  Status update_tray(const TrayOptions& tray) override;
+  Status remove_tray(std::string_view id) override;
+  Status show_tray_menu(std::string_view id) override;
+  Status run_editing_command(WindowId window, EditingCommand command) override;
   // Recorded on the calling thread, whichever it is, as a spawn would start it there.
   Status open_in_browser(std::string_view url) override;
   // Records the scheme only: tests never change the user's handlers.
   Status register_url_scheme(const UrlSchemeRegistration& registration) override;
+  // The window and webview operation groups of pages. A simulated window is
+  // as its options made it, with the light theme; maximizing it records that
+  // only; a drag is counted, and moves nothing; its web view fills it.
+  Result<WindowProperties> window_properties(WindowId window) override;
+  Status maximize_window(WindowId window) override;
+  Status unmaximize_window(WindowId window) override;
+  Status start_dragging(WindowId window) override;
+  Result<WebviewBounds> webview_bounds(WindowId window) override;
+  Status toggle_developer_tools(WindowId window) override;
 
  private:
   [[nodiscard]] bool failing(Operation operation) const;  // Lock held.
   SimulatedWindow* find(WindowId window);                   // Lock held.
+  TrayOptions* find_tray(std::string_view id);              // Lock held.
   [[nodiscard]] double scale_at(PhysicalPosition position) const;  // Lock held.
   [[nodiscard]] std::optional<Monitor> monitor_at(PhysicalPosition position) const;  // Lock held.
   void queue_window_event(WindowId window, WindowEventKind kind);
@@ -209,7 +254,8 @@ class HeadlessDesktop final : public Desktop {
   std::vector<Monitor> monitors_;
   std::optional<std::size_t> primary_;
   CursorPosition cursor_;
-  std::optional<TrayOptions> tray_;
+  std::vector<TrayOptions> trays_;
+  std::vector<std::string> shown_tray_menus_;
   std::vector<Popup> popups_;
   std::vector<std::string> menu_creations_;
   std::vector<std::string> browser_launches_;

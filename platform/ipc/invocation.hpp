@@ -65,6 +65,14 @@ void decline_command(CommandInvocation invocation);
 
 // An error value: a JSON string holding the text.
 [[nodiscard]] Json reject_command(std::string_view text);
+// The error value of a failure: its message.
+[[nodiscard]] Json reject_command(const Error& error);
+
+// The channel's rejection of an argument of the right type whose value is not
+// one of those accepted: "invalid args `KEY` for command `COMMAND`: invalid
+// value: ..., expected EXPECTED".
+[[nodiscard]] Json reject_argument_value(std::string_view command, std::string_view key,
+                                         const Json& value, std::string_view expected);
 
 // Answers JSON null for nothing, or the error value.
 void resolve_command(ReplySlot& reply, std::optional<Json> error);
@@ -89,6 +97,11 @@ template <>
 template <>
 [[nodiscard]] std::expected<std::optional<bool>, Json> read_command_argument<std::optional<bool>>(
     const CommandInvocation&, std::string_view, std::string_view);
+// A sequence of strings.
+template <>
+[[nodiscard]] std::expected<std::vector<std::string>, Json>
+read_command_argument<std::vector<std::string>>(const CommandInvocation&, std::string_view,
+                                                std::string_view);
 template <>
 [[nodiscard]] std::expected<std::uint64_t, Json> read_command_argument<std::uint64_t>(
     const CommandInvocation&, std::string_view, std::string_view);
@@ -101,5 +114,43 @@ template <>
 template <>
 [[nodiscard]] std::expected<std::optional<Json>, Json> read_command_argument<std::optional<Json>>(
     const CommandInvocation&, std::string_view, std::string_view);
+
+// The readers of the toolkit's operation groups. The optional ones take a
+// missing key or null as none.
+template <>
+[[nodiscard]] std::expected<bool, Json> read_command_argument<bool>(const CommandInvocation&,
+                                                                    std::string_view,
+                                                                    std::string_view);
+template <>
+[[nodiscard]] std::expected<std::uint32_t, Json> read_command_argument<std::uint32_t>(
+    const CommandInvocation&, std::string_view, std::string_view);
+template <>
+[[nodiscard]] std::expected<std::optional<std::string>, Json>
+read_command_argument<std::optional<std::string>>(const CommandInvocation&, std::string_view,
+                                                  std::string_view);
+template <>
+[[nodiscard]] std::expected<std::optional<std::uint64_t>, Json>
+read_command_argument<std::optional<std::uint64_t>>(const CommandInvocation&, std::string_view,
+                                                    std::string_view);
+// Bytes, as a sequence of integers from 0 to 255.
+template <>
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Json>
+read_command_argument<std::vector<std::uint8_t>>(const CommandInvocation&, std::string_view,
+                                                 std::string_view);
+
+// `value`, read as the argument `key` of `command` is, or the channel's
+// rejection. For std::string, std::uint64_t and the bytes.
+template <class T>
+[[nodiscard]] std::expected<T, Json> read_argument_value(const Json& value, std::string_view command,
+                                                         std::string_view key);
+
+// A member of the object that the argument `key` holds, read as the
+// arguments are, or the channel's rejection, which names `key`: "invalid args
+// `options` for command `plugin:menu|new`: missing field `text`". Optional
+// types take a missing member or null as none. For std::string, double, Json
+// and the optional std::string, bool and Json.
+template <class T>
+[[nodiscard]] std::expected<T, Json> read_argument_member(const Json& object, std::string_view command,
+                                                          std::string_view key, std::string_view member);
 
 }  // namespace trellis

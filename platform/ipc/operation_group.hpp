@@ -13,6 +13,15 @@ namespace trellis {
 // exactly once (an invocation released unanswered answers an error itself).
 using PageOperation = void (*)(CommandInvocation invocation);
 
+// An operation written as the computation of its answer, a value or an error
+// value; answer_with<F> turns it into a PageOperation that answers with it.
+using AnswerOperation = CommandReply (*)(const CommandInvocation& invocation);
+
+template <AnswerOperation Answer>
+void answer_with(CommandInvocation invocation) {
+  respond_to_command(*invocation.reply, Answer(invocation));
+}
+
 struct NamedOperation {
   std::string_view name;
   PageOperation run;

@@ -228,6 +228,24 @@ TEST(GtkDesktop, TheWidgetWindowItsPageAndItsContextMenu) {
                .output.find("Client accepts input or input focus: True") != std::string::npos;
   }));
 
+  // A menu the page makes opens where the page asks, in logical pixels from
+  // the window's top-left corner; the item chosen in its submenu reaches the
+  // page's own action.
+  const int page_menu = session.queue_command({{"run", "menu"}, {"args", {{"x", 40}, {"y", 50}}}});
+  const auto page_popup_answer = session.answer(page_menu);
+  EXPECT_TRUE(page_popup_answer && page_popup_answer->contains("ok")) << answer_text(page_popup_answer);
+  const auto page_popup = find_window(session, "brindell");
+  ASSERT_TRUE(page_popup) << program->standard_error();
+  const auto page_popup_info = window_info(session, *page_popup);
+  ASSERT_TRUE(page_popup_info);
+  EXPECT_EQ(page_popup_info->x, info->x + 40);
+  EXPECT_EQ(page_popup_info->y, info->y + 50);
+  (void)session.run("/usr/bin/xdotool", {"key", "Down", "Down", "Down", "Right", "Return"});
+  const auto chosen = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "menu-action"; });
+  ASSERT_TRUE(chosen) << program->standard_error();
+  EXPECT_EQ((*chosen)["id"], "page-deep");
+  EXPECT_TRUE(eventually([&] { return !window_info(session, *page_popup).value_or(WindowInfo{}).viewable; }));
+
   // The context menu opens at the pointer over the window; its last item
   // quits, and the program ends with 0.
   (void)session.run("/usr/bin/xdotool", {"mousemove", std::to_string(info->x + 30), std::to_string(info->y + 30)});
@@ -324,6 +342,53 @@ TEST(GtkDesktop, TheTrayOnTheSessionBusAndALaterLaunch) {
   EXPECT_EQ(popup_info->x, 200);
   EXPECT_EQ(popup_info->y, 150);
   (void)session.run("/usr/bin/xdotool", {"key", "Escape"});
+
+  // A tray icon of the page's own registers beside the program's, by its
+  // object path on the program's connection, and the host's calls on it
+  // reach the page.
+  const int made = session.queue_command({{"run", "tray"}});
+  const auto page_tray = session.answer(made);
+  ASSERT_TRUE(page_tray && page_tray->value("ok", "") == "page-tray") << answer_text(page_tray);
+  std::string page_item;
+  ASSERT_TRUE(eventually([&] {
+    const auto lines = brindell::testing::read_file(session.dir() / "tray" / "items");
+    const auto second = lines.find('\n') + 1;
+    const auto end = lines.find('\n', second);
+    if (second == 0 || end == std::string::npos) return false;
+    page_item = lines.substr(second, end - second);
+    return true;
+  })) << program->standard_error();
+  EXPECT_NE(page_item.find("/StatusNotifierItem/"), std::string::npos) << page_item;
+  const auto page_properties = tray_call(session, {"properties", page_item});
+  ASSERT_TRUE(page_properties);
+  EXPECT_EQ((*page_properties)["Id"], "page-tray");
+  EXPECT_EQ((*page_properties)["ToolTip"], "Page tray");
+  EXPECT_EQ((*page_properties)["Status"], "Active");
+  EXPECT_EQ((*page_properties)["IconPixmap"], Json::parse("[[2, 2, 16]]"));
+  const auto page_menu = tray_call(session, {"menu", page_item});
+  ASSERT_TRUE(page_menu && page_menu->size() == 2) << (page_menu ? page_menu->dump() : "");
+  EXPECT_EQ((*page_menu)[0]["label"], "Tray check");
+  EXPECT_EQ((*page_menu)[0]["toggle"], Json::parse(R"(["checkmark", 1])"));
+  EXPECT_EQ((*page_menu)[1]["label"], "Tray more");
+  EXPECT_EQ((*page_menu)[1]["children"][0]["label"], "Tray deep");
+  ASSERT_TRUE(tray_call(session, {"activate", page_item, "1"}));
+  const auto clicked = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "tray-event"; });
+  ASSERT_TRUE(clicked) << program->standard_error();
+  const auto& click = (*clicked)["event"];
+  EXPECT_EQ(click.value("id", ""), "page-tray") << clicked->dump();
+  EXPECT_EQ(click.value("type", ""), "Click") << clicked->dump();
+  EXPECT_EQ(click.value("button", ""), "Left") << clicked->dump();
+  ASSERT_TRUE(tray_call(session, {"click", page_item, "Tray deep"}));
+  const auto picked = session.wait_for_report([](const Json& r) { return r.value("kind", "") == "tray-menu"; });
+  ASSERT_TRUE(picked) << program->standard_error();
+  EXPECT_EQ((*picked)["id"], "tray-deep");
+  // Hidden, it stays registered and tells the host it is passive.
+  const int hide_tray = session.queue_command({{"run", "hideTray"}});
+  EXPECT_TRUE(session.answer(hide_tray));
+  EXPECT_TRUE(eventually([&] {
+    const auto now = tray_call(session, {"properties", page_item});
+    return now && (*now)["Status"] == "Passive";
+  }));
 
   // The page hides the widget.
   const auto widget = find_window(session, "Brindell");

@@ -8,7 +8,8 @@
 # DIRECTORY/requests; what the page reports (POST /report) goes to
 # DIRECTORY/reports, one JSON object a line. The test queues commands for the
 # page with POST /queue; the page takes them from GET /next, a long poll.
-# GET /hold answers only after 20 seconds.
+# GET /hold answers only after 20 seconds. A queued step names a command and
+# its arguments, or one of the page's scenarios ("run").
 import json
 import os
 import sys
@@ -49,10 +50,41 @@ html, body { margin: 0; background: transparent; }
     () => report({ kind: 'listening' }),
     (error) => report({ kind: 'listening', error: String(error) }));
   document.getElementById('paint').addEventListener('mousedown', () => {
-    invoke('plugin:window|start_dragging', {}).then(
+    invoke('plugin:window|start_dragging', { label: 'widget' }).then(
       (value) => report({ kind: 'drag', ok: value }),
       (error) => report({ kind: 'drag', error }));
   });
+  // What a test asks the page to make with the page API, by name: a menu it
+  // pops up, a tray icon of its own. Their items and icons report what
+  // reaches them.
+  const heardBy = (kind) => (id) => report({ kind, id });
+  const scenarios = {
+    async menu(args) {
+      const { Menu } = api.menu;
+      const menu = await Menu.new({ items: [
+        { id: 'page-first', text: 'Page first', action: heardBy('menu-action') },
+        { id: 'page-check', text: 'Page check', checked: true, action: heardBy('menu-action') },
+        { text: 'Page more', items: [{ id: 'page-deep', text: 'Page deep', action: heardBy('menu-action') }] },
+      ] });
+      await menu.popup(new api.dpi.LogicalPosition(args.x, args.y));
+      return menu.rid;
+    },
+    async tray() {
+      const { Menu } = api.menu;
+      const menu = await Menu.new({ items: [
+        { id: 'tray-check', text: 'Tray check', checked: true, action: heardBy('tray-menu') },
+        { text: 'Tray more', items: [{ id: 'tray-deep', text: 'Tray deep', action: heardBy('tray-menu') }] },
+      ] });
+      const red = [];
+      for (let i = 0; i < 4; ++i) red.push(255, 0, 0, 255);
+      window.pageTray = await api.tray.TrayIcon.new({
+        id: 'page-tray', tooltip: 'Page tray', icon: await api.image.Image.new(red, 2, 2), menu,
+        showMenuOnLeftClick: false, action: (event) => report({ kind: 'tray-event', event }),
+      });
+      return window.pageTray.id;
+    },
+    hideTray() { return window.pageTray.setVisible(false); },
+  };
   async function poll() {
     for (;;) {
       let step = null;
@@ -64,7 +96,8 @@ html, body { margin: 0; background: transparent; }
       }
       if (!step) continue;
       try {
-        const value = await invoke(step.cmd, step.args || {}, step.key);
+        const value = step.run ? await scenarios[step.run](step.args || {})
+                               : await invoke(step.cmd, step.args || {}, step.key);
         report({ kind: 'answer', seq: step.seq, ok: value === undefined ? null : value });
       } catch (error) {
         report({ kind: 'answer', seq: step.seq, error: String(error) });

@@ -76,10 +76,10 @@ TEST(TrayIcon, OnlyALeftDoubleClickOpensTheWebApp) {
         {TrayEventKind::leave, MouseButton::left},
     };
     for (const auto& [kind, button] : ignored) {
-      desktop.user_tray_event(TrayEvent{kind, button, trellis::ButtonState::up, "tray", {}});
+      desktop.user_tray_event(TrayEvent{kind, button, trellis::ButtonState::up, "tray", {}, {}, {}});
     }
     desktop.user_tray_event(
-        TrayEvent{TrayEventKind::double_click, MouseButton::left, trellis::ButtonState::up, "tray", {}});
+        TrayEvent{TrayEventKind::double_click, MouseButton::left, trellis::ButtonState::up, "tray", {}, {}, {}});
   });
   EXPECT_EQ(test_app.desktop->snapshot().browser_launches,
             std::vector<std::string>{brindell::web_app_base_url() + "/#today"});

@@ -1,12 +1,13 @@
 #pragma once
 // A menu exported on the dbusmenu protocol, for the tray host to show.
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/menu_model.hpp"
+#include "platform/gtk/menus.hpp"
 
 typedef struct _DbusmenuServer DbusmenuServer;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
@@ -16,20 +17,26 @@ namespace trellis::gtk {
 class DbusMenu {
  public:
   // Exports `layout` at `path` on the session bus; choosing an item calls
-  // `on_activate` with its id.
-  DbusMenu(const char* path, const MenuLayout& layout,
-           std::function<void(const std::string&)> on_activate);
+  // `on_activate` with it.
+  DbusMenu(const std::string& path, const MenuLayout& layout, MenuActivation on_activate);
   ~DbusMenu();
   DbusMenu(const DbusMenu&) = delete;
   DbusMenu& operator=(const DbusMenu&) = delete;
 
+  // Shows `layout` in place of what the menu showed: the host hears of a new
+  // layout and fetches it whole.
+  void set_layout(const MenuLayout& layout);
+
  private:
   struct Item {
     DbusMenu* menu;
-    std::string id;
+    MenuChoice choice;
     DbusmenuMenuitem* widget;
   };
-  std::function<void(const std::string&)> on_activate_;
+  void add_entries(DbusmenuMenuitem* parent, const MenuLayout& layout);
+  void release_items();
+
+  MenuActivation on_activate_;
   DbusmenuServer* server_ = nullptr;
   DbusmenuMenuitem* root_ = nullptr;
   std::vector<std::unique_ptr<Item>> items_;

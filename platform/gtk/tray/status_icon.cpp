@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gtk/pixbuf.hpp"
+#include "platform/gtk/tray/tray.hpp"
 
 namespace trellis::gtk {
 
@@ -13,13 +14,28 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 StatusIcon::StatusIcon(const TrayOptions& options, IconCallbacks callbacks)
     : callbacks_(std::move(callbacks)) {
   icon_ = gtk_status_icon_new();
-  if (options.icon) {
-    if (const auto pixbuf = pixbuf_of(*options.icon)) gtk_status_icon_set_from_pixbuf(icon_, pixbuf.get());
-  }
-  if (options.tooltip) gtk_status_icon_set_tooltip_text(icon_, options.tooltip->c_str());
-  gtk_status_icon_set_title(icon_, options.tooltip.value_or(options.id).c_str());
+  show(options);
   gtk_status_icon_set_visible(icon_, FALSE);
   g_signal_connect(icon_, "button-release-event", G_CALLBACK(on_release), this);
+}
+
+void StatusIcon::show(const TrayOptions& options) {
+  const auto pixbuf = options.icon ? pixbuf_of(*options.icon) : Ref<GdkPixbuf>();
+  gtk_status_icon_set_from_pixbuf(icon_, pixbuf.get());
+  gtk_status_icon_set_tooltip_text(icon_, options.tooltip ? options.tooltip->c_str() : nullptr);
+  gtk_status_icon_set_title(icon_, tray_title(options).c_str());
+}
+
+std::optional<IconArea> StatusIcon::area() const {
+  GdkRectangle area{};
+  if (!gtk_status_icon_is_embedded(icon_) ||
+      gtk_status_icon_get_geometry(icon_, nullptr, &area, nullptr) == FALSE) {
+    return std::nullopt;
+  }
+  const int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
+  return IconArea{{area.x * scale, area.y * scale},
+                  {static_cast<std::uint32_t>(std::max(0, area.width) * scale),
+                   static_cast<std::uint32_t>(std::max(0, area.height) * scale)}};
 }
 
 StatusIcon::~StatusIcon() {

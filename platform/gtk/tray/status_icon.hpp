@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/tray_model.hpp"
 
@@ -16,6 +17,12 @@ struct IconCallbacks {
   std::function<void(MouseButton, PhysicalPosition)> click;
 };
 
+// The icon's rectangle on the screen, in physical pixels.
+struct IconArea {
+  PhysicalPosition position;
+  PhysicalSize size;
+};
+
 class StatusIcon {
  public:
   StatusIcon(const TrayOptions& options, IconCallbacks callbacks);
@@ -23,7 +30,11 @@ class StatusIcon {
   StatusIcon(const StatusIcon&) = delete;
   StatusIcon& operator=(const StatusIcon&) = delete;
 
+  // Shows the image, tooltip and title of `options`; visibility is set apart.
+  void show(const TrayOptions& options);
   void set_visible(bool visible);
+  // Where the tray shows the icon; none while it is not embedded.
+  [[nodiscard]] std::optional<IconArea> area() const;
 
  private:
   static gboolean on_release(GtkStatusIcon*, GdkEventButton* event, gpointer self);

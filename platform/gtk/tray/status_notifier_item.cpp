@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/gtk/gobject.hpp"
+#include "platform/gtk/pixbuf.hpp"
 #include "platform/gtk/tray/dbus_menu.hpp"
+#include "platform/gtk/tray/tray.hpp"
 
 namespace trellis::gtk {
 
@@ -15,6 +18,7 @@ namespace {
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kNoMenu = "/";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
@@ -75,12 +79,22 @@ std::vector<std::uint8_t> argb_pixmap(const std::vector<std::uint8_t>& rgba) {
   return argb;
 }
 
-StatusNotifierItem::StatusNotifierItem(const TrayOptions& options, ItemCallbacks callbacks)
-    : options_(options), callbacks_(std::move(callbacks)) {}
+ItemAddress item_address(unsigned slot) {
+  if (slot == 0) return ItemAddress{kItemPath, kMenuPath, false};
+  return ItemAddress{fmt::format("{}/{}", kItemPath, slot), fmt::format("{}/{}", kMenuPath, slot), true};
+}
+
+const char* item_status(const TrayOptions& options) { return options.visible ? "Active" : "Passive"; }
+
+StatusNotifierItem::StatusNotifierItem(const TrayOptions& options, ItemAddress address,
+                                       ItemCallbacks callbacks)
+    : options_(options), address_(std::move(address)), callbacks_(std::move(callbacks)) {}
 
 Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::start(const TrayOptions& options,
+                                                                      unsigned slot,
                                                                       ItemCallbacks callbacks) {
-  std::unique_ptr<StatusNotifierItem> item(new StatusNotifierItem(options, std::move(callbacks)));
+  std::unique_ptr<StatusNotifierItem> item(
+      new StatusNotifierItem(options, item_address(slot), std::move(callbacks)));
   GErrorHolder error;
   item->connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out());
   if (item->connection_ == nullptr) {
@@ -90,19 +104,21 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::start(const Tray
   static const GDBusInterfaceVTable vtable{on_method, on_property, nullptr, {}};
   GErrorHolder export_error;
   item->object_ = g_dbus_connection_register_object(
-      item->connection_, kItemPath,
+      item->connection_, item->address_.item_path.c_str(),
       g_dbus_node_info_lookup_interface(item->interface_info_, kItemInterface), &vtable,
       item.get(), nullptr, export_error.out());
   if (item->object_ == 0) return fail("the tray item cannot be exported: " + export_error.message());
   if (options.menu) {
-    item->menu_ = std::make_unique<DbusMenu>(kMenuPath, *options.menu, item->callbacks_.menu);
+    item->menu_ = std::make_unique<DbusMenu>(item->address_.menu_path, *options.menu, item->callbacks_.menu);
   }
-  // One name per item, as the protocol asks, so a host can tell items apart.
-  static std::atomic<int> counter{0};
-  item->bus_name_ = fmt::format("org.kde.StatusNotifierItem-{}-{}", ::getpid(), ++counter);
-  item->name_ = g_bus_own_name_on_connection(item->connection_, item->bus_name_.c_str(),
-                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
-                                             nullptr, nullptr);
+  if (!item->address_.by_path) {
+    // A name of its own, as the protocol asks, so a host can tell items apart.
+    static std::atomic<int> counter{0};
+    item->bus_name_ = fmt::format("org.kde.StatusNotifierItem-{}-{}", ::getpid(), ++counter);
+    item->name_ = g_bus_own_name_on_connection(item->connection_, item->bus_name_.c_str(),
+                                               G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
+                                               nullptr, nullptr);
+  }
   item->cancellable_ = g_cancellable_new();
   item->watch_ = g_bus_watch_name_on_connection(item->connection_, kWatcherName,
                                                 G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
@@ -111,6 +127,9 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::start(const Tray
 }
 
 StatusNotifierItem::~StatusNotifierItem() {
+  // An item registered by its path stays on the watcher's list as long as
+  // the connection lives: passive, hosts leave it out of the tray.
+  if (object_ != 0 && address_.by_path) emit("NewStatus", g_variant_new("(s)", "Passive"));
   if (cancellable_ != nullptr) {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
@@ -123,9 +142,34 @@ StatusNotifierItem::~StatusNotifierItem() {
   if (connection_ != nullptr) g_object_unref(connection_);
 }
 
+void StatusNotifierItem::update(const TrayOptions& options) {
+  const TrayOptions before = std::exchange(options_, options);
+  if (options_.menu) {
+    if (!menu_) {
+      menu_ = std::make_unique<DbusMenu>(address_.menu_path, *options_.menu, callbacks_.menu);
+    } else if (!before.menu || !same_layout(*before.menu, *options_.menu)) {
+      menu_->set_layout(*options_.menu);
+    }
+  } else if (menu_ && before.menu) {
+    menu_->set_layout(MenuLayout{});
+  }
+  // The host reads again what a signal names.
+  if (tray_title(before) != tray_title(options_)) emit("NewTitle", nullptr);
+  if (!same_image(before.icon, options_.icon)) emit("NewIcon", nullptr);
+  if (before.tooltip != options_.tooltip) emit("NewToolTip", nullptr);
+  if (before.visible != options_.visible) emit("NewStatus", g_variant_new("(s)", item_status(options_)));
+}
+
+void StatusNotifierItem::emit(const char* signal, GVariant* parameters) {
+  g_dbus_connection_emit_signal(connection_, nullptr, address_.item_path.c_str(), kItemInterface, signal,
+                                parameters, nullptr);
+}
+
 void StatusNotifierItem::register_with_watcher() {
+  // By path, the watcher takes the caller's name with it.
+  const std::string& service = address_.by_path ? address_.item_path : bus_name_;
   g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherName,
-                         "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
+                         "RegisterStatusNotifierItem", g_variant_new("(s)", service.c_str()),
                          nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, on_registered, this);
 }
 
@@ -177,11 +221,10 @@ GVariant* StatusNotifierItem::on_property(GDBusConnection*, const char*, const c
                                           const char* property, GError**, gpointer self) {
   const auto* item = self_of(self);
   const std::string_view name(property);
-  const std::string title = item->options_.tooltip.value_or(item->options_.id);
   if (name == "Category") return g_variant_new_string("ApplicationStatus");
   if (name == "Id") return g_variant_new_string(item->options_.id.c_str());
-  if (name == "Title") return g_variant_new_string(title.c_str());
-  if (name == "Status") return g_variant_new_string("Active");
+  if (name == "Title") return g_variant_new_string(tray_title(item->options_).c_str());
+  if (name == "Status") return g_variant_new_string(item_status(item->options_));
   if (name == "WindowId") return g_variant_new_int32(0);
   if (name == "IconPixmap") return pixmaps_of(item->options_.icon);
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return empty_pixmaps();
@@ -191,7 +234,9 @@ GVariant* StatusNotifierItem::on_property(GDBusConnection*, const char*, const c
   }
   // The program's own menu opens on an activation, so the item is not a menu.
   if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-  if (name == "Menu") return g_variant_new_object_path(item->menu_ ? kMenuPath : "/");
+  if (name == "Menu") {
+    return g_variant_new_object_path(item->options_.menu ? item->address_.menu_path.c_str() : kNoMenu);
+  }
   return g_variant_new_string("");
 }
 

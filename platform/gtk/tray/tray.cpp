@@ -1,6 +1,5 @@
 #include "platform/gtk/tray/tray.hpp"
 
-#include "platform/gtk/menus.hpp"
 #include "platform/gtk/tray/status_icon.hpp"
 #include "platform/gtk/tray/status_notifier_item.hpp"
 
@@ -16,10 +15,14 @@ guint double_click_time() {
 
 }  // namespace
 
+std::string tray_title(const TrayOptions& options) {
+  return options.title.value_or(options.tooltip.value_or(options.id));
+}
+
 Tray::Tray(TrayOptions options, TrayCallbacks callbacks)
     : options_(std::move(options)), callbacks_(std::move(callbacks)) {}
 
-Result<std::unique_ptr<Tray>> Tray::create(TrayOptions options, TrayCallbacks callbacks) {
+Result<std::unique_ptr<Tray>> Tray::create(TrayOptions options, unsigned slot, TrayCallbacks callbacks) {
   std::unique_ptr<Tray> tray(new Tray(std::move(options), std::move(callbacks)));
   Tray* self = tray.get();
   tray->icon_ = std::make_unique<StatusIcon>(
@@ -37,12 +40,12 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayOptions options, TrayCallbacks ca
         }
       }});
   auto item = StatusNotifierItem::start(
-      tray->options_,
+      tray->options_, slot,
       ItemCallbacks{
           .activate = [self](PhysicalPosition at) { self->left_click(at); },
           .secondary_activate = [self](PhysicalPosition at) { self->middle_click(at); },
           .context_menu = [self](PhysicalPosition at) { self->right_click(at); },
-          .menu = [self](const std::string& id) { self->callbacks_.menu(id); },
+          .menu = [self](const MenuChoice& choice) { self->callbacks_.menu(choice); },
           .watched = [self](bool watched) { self->set_watched(watched); },
       });
   if (item) {
@@ -58,13 +61,29 @@ Tray::~Tray() {
   if (click_wait_ != 0) g_source_remove(click_wait_);
 }
 
-void Tray::set_watched(bool watched) {
-  if (icon_) icon_->set_visible(!watched);
+void Tray::update(TrayOptions options) {
+  options_ = std::move(options);
+  if (item_) item_->update(options_);
+  icon_->show(options_);
+  show_icon();
 }
+
+void Tray::set_watched(bool watched) {
+  watched_ = watched;
+  show_icon();
+}
+
+void Tray::show_icon() { icon_->set_visible(options_.visible && !watched_); }
 
 void Tray::deliver(TrayEventKind kind, MouseButton button, PhysicalPosition at) {
   if (!callbacks_.event) return;
-  callbacks_.event(TrayEvent{kind, button, ButtonState::up, options_.id, at});
+  TrayEvent event{kind, button, ButtonState::up, options_.id, at, {}, {}};
+  // The item's host does not tell where it shows the item.
+  if (const auto area = watched_ ? std::nullopt : icon_->area()) {
+    event.icon_position = area->position;
+    event.icon_size = area->size;
+  }
+  callbacks_.event(event);
 }
 
 void Tray::left_click(PhysicalPosition at) {
@@ -82,29 +101,30 @@ void Tray::left_click(PhysicalPosition at) {
 gboolean Tray::on_single_click(gpointer self) {
   auto* tray = static_cast<Tray*>(self);
   tray->click_wait_ = 0;
-  if (tray->options_.menu_on_left_click) tray->popup_menu();
+  // A tray menu that cannot be shown has nobody to tell.
+  if (tray->options_.menu_on_left_click) (void)tray->show_menu();
   return G_SOURCE_REMOVE;
 }
 
 void Tray::right_click(PhysicalPosition at) {
   deliver(TrayEventKind::click, MouseButton::right, at);
-  if (options_.menu_on_right_click) popup_menu();
+  if (options_.menu_on_right_click) (void)show_menu();
 }
 
 void Tray::middle_click(PhysicalPosition at) { deliver(TrayEventKind::click, MouseButton::middle, at); }
 
-void Tray::popup_menu() {
-  if (!options_.menu) return;
+Status Tray::show_menu() {
+  if (!options_.menu) return {};
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = gdk_display_get_default_seat(display);
   GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-  if (pointer == nullptr) return;
+  if (pointer == nullptr) return fail("the desktop has no pointer to open the menu at");
   gint x = 0;
   gint y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   GtkWidget* menu = build_gtk_menu(*options_.menu, callbacks_.menu);
-  // A tray menu that cannot be shown has nobody to tell.
-  (void)popup_menu_at(menu, gdk_get_default_root_window(), x, y);
+  if (!popup_menu_at(menu, gdk_get_default_root_window(), x, y)) return fail("the menu could not be shown");
+  return {};
 }
 
 }  // namespace trellis::gtk

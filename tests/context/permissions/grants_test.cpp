@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "context/permissions/grants.hpp"
 #include "context/settings.hpp"
 #include "platform/acl/access_check.hpp"
+#include "platform/ipc/operation_group.hpp"
 #include "platform/url/url.hpp"
 
 namespace brindell {
@@ -89,6 +91,23 @@ TEST_F(Grants, GrantsTheDerivedKeys) {
   EXPECT_EQ(keys, kExpectedKeys);
   EXPECT_EQ(keys.size(), 104U);
   EXPECT_EQ(granted_command_keys(tables_.manifests).size(), 104U);
+}
+
+// A granted operation of a group that the toolkit serves always reaches a
+// handler, never the answer that the toolkit does not carry it out.
+TEST_F(Grants, EveryGrantedOperationOfAServedGroupHasItsHandler) {
+  const auto groups = trellis::page_operation_groups();
+  std::vector<std::string_view> served;
+  for (const auto& group : groups) served.push_back(group.name);
+  for (const std::string_view name : {"event", "path", "webview", "window"}) {
+    EXPECT_NE(std::find(served.begin(), served.end(), name), served.end()) << name;
+  }
+  for (const auto& [key, origins] : tables_.allowed_commands) {
+    if (!key.starts_with("plugin:")) continue;
+    const std::string_view group = std::string_view(key).substr(7, key.find('|') - 7);
+    if (std::find(served.begin(), served.end(), group) == served.end()) continue;
+    EXPECT_NE(trellis::find_page_operation(groups, key), nullptr) << key;
+  }
 }
 
 TEST_F(Grants, EveryKeyHasTheFiveEntriesInOrder) {

@@ -1,5 +1,6 @@
 // The GTK desktop's small translations: accelerator keys to GDK's names,
-// RGBA pixels to GDK's images and to the tray protocol's pixmaps.
+// RGBA pixels to GDK's images and to the tray protocol's pixmaps, the
+// desktop's theme, the tray items' addresses on the bus.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/gtk/tray/dbus_menu.hpp"
 #include "platform/gtk/tray/status_notifier_item.hpp"
 #include "platform/gtk/pixbuf.hpp"
+#include "platform/gtk/theme.hpp"
 #include "platform/lib/json.hpp"
 
 namespace {
@@ -71,6 +73,43 @@ TEST(TrayPixmap, PixelsAreAlphaFirstInNetworkOrder) {
             (std::vector<std::uint8_t>{0x44, 0x11, 0x22, 0x33, 0xdd, 0xaa, 0xbb, 0xcc}));
   // A short last pixel is no pixel.
   EXPECT_EQ(argb_pixmap({1, 2, 3, 4, 5, 6}), (std::vector<std::uint8_t>{4, 1, 2, 3}));
+}
+
+TEST(Theme, GtkThemeWinsOverTheSettingsAndNamesTheVariant) {
+  using trellis::Theme;
+  struct Case {
+    std::optional<std::string_view> variable;
+    std::string_view name;
+    bool prefer_dark;
+    Theme theme;
+  };
+  const Case cases[] = {
+      {std::nullopt, "Adwaita", false, Theme::light},
+      {std::nullopt, "Adwaita", true, Theme::dark},
+      {std::nullopt, "Arc-Dark", false, Theme::dark},
+      {"", "Adwaita-dark", false, Theme::dark},  // An empty variable is no choice.
+      {"Adwaita", "Adwaita-dark", true, Theme::light},
+      {"Adwaita:dark", "Adwaita", false, Theme::dark},
+      {"Adwaita:light", "Adwaita", true, Theme::light},
+      {"Yaru-dark:light", "Adwaita", false, Theme::dark},
+      {"HighContrast", "Adwaita", false, Theme::light},
+      {"darkness", "Adwaita", false, Theme::light},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable.value_or("(unset)")) + " / " + std::string(c.name));
+    EXPECT_EQ(theme_of(c.variable, c.name, c.prefer_dark), c.theme);
+  }
+}
+
+TEST(TrayItems, TheFirstTakesTheProtocolsPathAndALaterOneAPathOfItsOwn) {
+  const auto first = item_address(0);
+  EXPECT_EQ(first.item_path, "/StatusNotifierItem");
+  EXPECT_EQ(first.menu_path, "/MenuBar");
+  EXPECT_FALSE(first.by_path);
+  const auto third = item_address(2);
+  EXPECT_EQ(third.item_path, "/StatusNotifierItem/2");
+  EXPECT_EQ(third.menu_path, "/MenuBar/2");
+  EXPECT_TRUE(third.by_path);
 }
 
 TEST(NoDisplay, TheMessageSaysWhyAndHowToRunAllTheSame) {

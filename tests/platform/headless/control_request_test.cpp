@@ -122,4 +122,36 @@ TEST(ControlRequest, AWindowsPageSetUpIsShownAndItsLocalPagesFetched) {
   EXPECT_EQ(fetch("bare", "trellis://localhost/")["error"], "the application serves no pages of its own");
 }
 
+TEST(ControlRequest, TheStateShowsEveryTrayIconAndAPagesMenuBar) {
+  HeadlessDesktop desktop;
+  trellis::WindowOptions options;
+  options.label = "widget";
+  const auto window = desktop.create_window(options);
+  ASSERT_TRUE(window);
+  trellis::MenuItemOptions pin;
+  pin.id = "pin";
+  pin.text = "Pin";
+  pin.page_item = 7;
+  pin.checked = true;
+  trellis::MenuLayout bar;
+  bar.entries.emplace_back(pin);
+  ASSERT_TRUE(desktop.set_window_menu(*window, bar));
+  trellis::TrayOptions tray;
+  tray.id = "tray";
+  ASSERT_TRUE(desktop.build_tray(tray));
+  tray.id = "extra";
+  tray.title = "Three";
+  tray.visible = false;
+  ASSERT_TRUE(desktop.build_tray(tray));
+  EXPECT_FALSE(desktop.build_tray(tray)) << "an id in use";
+
+  const Json state = answer_control_request(desktop, Json{{"op", "state"}});
+  EXPECT_EQ(state["windows"]["widget"]["menu_bar"],
+            Json::array({{{"id", "pin"}, {"text", "Pin"}, {"enabled", true}, {"page_item", 7}, {"checked", true}}}));
+  EXPECT_EQ(state["tray"]["id"], "tray") << "the first, the program's own";
+  ASSERT_EQ(state["trays"].size(), 2U);
+  EXPECT_EQ(state["trays"][1]["title"], "Three");
+  EXPECT_EQ(state["trays"][1]["visible"], false);
+}
+
 }  // namespace

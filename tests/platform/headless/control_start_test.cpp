@@ -30,6 +30,7 @@ class NoSink final : public trellis::DesktopSink {
     reply(std::unexpected(Json("no page here")));
   }
   void page_navigated(trellis::WindowId, std::string_view) override {}
+  void page_menu_event(std::uint64_t) override {}
 };
 
 // Runs the desktop's loop on another thread while `body` runs, then stops it.

@@ -15,7 +15,11 @@ using trellis::headless::HeadlessDesktop;
 using trellis::headless::Operation;
 
 trellis::MenuItemOptions item(std::string id, bool enabled = true) {
-  return trellis::MenuItemOptions{id, id + " text", enabled, std::nullopt};
+  trellis::MenuItemOptions options;
+  options.id = id;
+  options.text = id + " text";
+  options.enabled = enabled;
+  return options;
 }
 
 // The entries of a menu model, one line each, for comparisons.
@@ -34,7 +38,10 @@ std::vector<std::string> lines(const trellis::MenuLayout& layout) {
 TEST(MenuItems, AreCreatedOnlyOnTheEventLoopThread) {
   (void)run_in_setup([](const ApplicationHandle& app, HeadlessDesktop& desktop) {
     const trellis::Accelerator quit_key{static_cast<std::uint8_t>(trellis::Modifier::control), "Q"};
-    auto created = trellis::create_menu_item(app, {"quit", "Quit", false, quit_key});
+    auto quit = item("quit", false);
+    quit.text = "Quit";
+    quit.accelerator = quit_key;
+    auto created = trellis::create_menu_item(app, quit);
     ASSERT_TRUE(created) << created.error().message;
     ASSERT_NE(*created, nullptr);
     EXPECT_EQ((*created)->id(), "quit");

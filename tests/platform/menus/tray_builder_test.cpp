@@ -73,8 +73,8 @@ TEST(Tray, IsBuiltWithItsSettingsAndKeepsItsHandler) {
       EXPECT_EQ(tray->id(), "tray");
     }
     // Delivered after the returned icon was released.
-    desktop.user_tray_event(TrayEvent{TrayEventKind::double_click, {}, {}, "tray", {}});
-    desktop.user_tray_event(TrayEvent{TrayEventKind::enter, {}, {}, "tray", {}});
+    desktop.user_tray_event(TrayEvent{TrayEventKind::double_click, {}, {}, "tray", {}, {}, {}});
+    desktop.user_tray_event(TrayEvent{TrayEventKind::enter, {}, {}, "tray", {}, {}, {}});
   });
   const auto tray = test_app.desktop->snapshot().tray;
   ASSERT_TRUE(tray);

@@ -1,5 +1,8 @@
 #pragma once
-// The window group's operations that pages call as "plugin:window|OPERATION".
+// "plugin:window|...": the queries of a window's place, size, monitors, title
+// and states, the maximize toggle and the start of a move with the pointer.
+// Their argument and answer shapes are written down in
+// platform/page/operations.md, which the page scripts follow.
 
 #include <span>
 
