@@ -23,6 +23,16 @@ GVariant* shortcut_variant(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+std::string dbusmenu_label(std::string_view text) {
+  std::string label;
+  label.reserve(text.size());
+  for (const char c : text) {
+    if (c == '_') label.push_back('_');
+    label.push_back(c);
+  }
+  return label;
+}
+
 std::vector<std::string> dbusmenu_shortcut(const Accelerator& accelerator) {
   const auto key = gdk_key_name(accelerator.key);
   if (!key) return {};
@@ -69,7 +79,7 @@ void DbusMenu::add_entries(DbusmenuMenuitem* parent, const MenuLayout& layout) {
   for (const auto& entry : layout.entries) {
     DbusmenuMenuitem* child = dbusmenu_menuitem_new();
     if (const auto* item = std::get_if<MenuItemOptions>(&entry)) {
-      dbusmenu_menuitem_property_set(child, DBUSMENU_MENUITEM_PROP_LABEL, item->text.c_str());
+      dbusmenu_menuitem_property_set(child, DBUSMENU_MENUITEM_PROP_LABEL, dbusmenu_label(item->text).c_str());
       dbusmenu_menuitem_property_set_bool(child, DBUSMENU_MENUITEM_PROP_ENABLED,
                                           item->enabled ? TRUE : FALSE);
       if (item->accelerator) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/menu_model.hpp"
@@ -41,6 +42,10 @@ class DbusMenu {
   DbusmenuMenuitem* root_ = nullptr;
   std::vector<std::unique_ptr<Item>> items_;
 };
+
+// The protocol's "label" form of an item's text: hosts take an underscore for
+// the mark of an access key and show a doubled one as one, so each is doubled.
+[[nodiscard]] std::string dbusmenu_label(std::string_view text);
 
 // The protocol's "shortcut" form of an accelerator: its modifiers, then the
 // key as GDK names it ({"Control", "q"}); empty when GDK cannot name the key.

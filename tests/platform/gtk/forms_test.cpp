@@ -1,5 +1,5 @@
 // The GTK desktop's small translations: accelerator keys to GDK's names,
-// RGBA pixels to GDK's images and to the tray protocol's pixmaps, the
+// RGBA pixels to GDK's images and to the tray protocol's pixmaps and labels, the
 // desktop's theme, the tray items' addresses on the bus.
 
 #include <gtest/gtest.h>
@@ -48,6 +48,16 @@ TEST(Accelerators, CmdOrCtrlQIsShownAsCtrlQ) {
   EXPECT_EQ(gtk_accelerator_of(*every).modifiers,
             GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
   EXPECT_EQ(dbusmenu_shortcut(*every), (std::vector<std::string>{"Control", "Alt", "Shift", "Super", "F5"}));
+}
+
+TEST(TrayMenu, AnUnderscoreOfAnItemsTextIsShownAndMarksNoAccessKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Open", "Open"}, {"save_as", "save__as"}, {"__init__", "____init____"}, {"_", "__"}, {"", ""},
+  };
+  for (const auto& [text, label] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(dbusmenu_label(text), label);
+  }
 }
 
 TEST(Pixbuf, IsMadeOnlyOfPixelsThatFillTheImage) {
